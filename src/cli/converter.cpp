@@ -186,11 +186,11 @@ ConversionResult Converter::run(const ConversionRequest &request) const
             fail(ExitStatus::InputUnreadable, error.inFile(request.input).text());
         }
         const OpenedTable &table = conversion->table();
-        if (table.kind == TableKind::NotRecognised)
+        if (!table.isRecognised())
             fail(ExitStatus::InputNotRecognised,
                 table.notRecognisedReason
-                    + (table.isCxf3ByRootElement ? QStringLiteral("; use --any-cxf3 to accept it")
-                                                 : QString()));
+                    + (table.readWithOptIn ? QStringLiteral("; use --any-cxf3 to accept it")
+                                           : QString()));
         recordsMade = true;
         result.tableLines = conversion->tableLines();
         result.records = conversion->records();

@@ -40,10 +40,11 @@ void Conversion::openHeld(
     const QString &path, XmlDocument &document, LoopObserver &observer, const Options &options)
 {
     RecordsInAdvance made(options.form);
-    m_table = openColourTable(path, document, observer, options.recognition, &made);
+    m_table = openColourTable(
+        path, document, observer, { options.recognition, Cxf3Values::AsGiven }, &made);
     m_tableLines = m_table.lines.size();
     // Only when every used row made a record: a failing row fails the loop in its place.
-    if (m_table.kind == TableKind::Cxf3 && !made.failed()) {
+    if (m_table.isRecognised() && !made.failed()) {
         m_recordsInAdvance = made.takeRecords();
         m_formInAdvance = options.form;
     }
@@ -58,18 +59,11 @@ void Conversion::openWhileReading(
         m_output ? m_output->encoding() : options.encoding, options.rows,
         m_output ? m_output->heldRecords() : nullptr, options.append && options.replace,
         options.outcomes, options.values);
-    m_table = openColourTable(path, document, observer, options.recognition, m_assembly.get());
-    switch (m_table.kind) {
-    case TableKind::NotRecognised:
-        break;
-    case TableKind::Cxf3:
+    m_table = openColourTable(
+        path, document, observer, { options.recognition, options.values }, m_assembly.get());
+    if (m_table.isRecognised()) {
         m_assembly->throwFailure();
         m_tableLines = m_assembly->tableLines();
-        break;
-    case TableKind::TextTable:
-        m_assembly->addTable(m_table.lines, m_table.rowNotes);
-        m_tableLines = m_table.lines.size();
-        break;
     }
 }
 

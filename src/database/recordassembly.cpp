@@ -1,9 +1,7 @@
 #include "recordassembly.h"
 
-#include "table/cxf3/conditionnotes.h"
 #include "table/cxf3/measuredvalues.h"
 
-#include <future>
 #include <utility>
 
 RecordAssembly::RecordAssembly(RecordForm form, TextEncoding encoding, RowSelection selection,
@@ -16,36 +14,39 @@ RecordAssembly::RecordAssembly(RecordForm form, TextEncoding encoding, RowSelect
     , m_outcomes(outcomes)
     , m_values(values)
     , m_checker(form, encoding, RecordChecker::Rows::LetGo, 0, held)
+    , m_loop(std::in_place, selection)
 {
     if (held && replaceHeld)
         m_replacements.emplace(*held, encoding);
 }
 
-void RecordAssembly::consume(ScannedRows &rows)
+void RecordAssembly::take(const SourceRow &row, qsizetype tableLine)
 {
-    RecordLoop loop(m_selection);
-    ConditionNotes conditionNotes;
-    const qsizetype rowCount
-        = rows.forEachRow([&](const ColourObjects::Row &scanned, qsizetype row) {
-              if (m_failure)
-                  return;
-              loop.take(row, scanned.text, scanned.line, [&](const ColourRow &colourRow) {
-                  try {
-                      const qsizetype record = m_records;
-                      addRecord(colourRow, scanned.source);
-                      m_checker.checkRow(colourRow);
-                      conditionNotes.add(record, scanned.conditionsId);
-                      if (!scanned.note.isEmpty())
-                          m_checker.noteRecord(record, scanned.note, WarningKind::Spectrum);
-                      if (!scanned.nestedNote.isEmpty())
-                          m_checker.noteRecord(record, scanned.nestedNote, WarningKind::Nested);
-                  } catch (const ListIndexError &error) {
-                      m_failure = error;
-                  }
-              });
-          });
-    m_tableLines = rowCount + 1;
-    conditionNotes.forEachNote(rows.otherConditions(),
+    m_tableLines = tableLine + 1;
+    if (m_failure)
+        return;
+    m_loop->take(tableLine, row.text, row.line, [&](const ColourRow &colourRow) {
+        try {
+            const qsizetype record = m_records;
+            // A text table gives Lab values alone, which D50 values take as they are.
+            addRecord(colourRow,
+                !row.origin.isEmpty() || m_values != Cxf3Values::D50 ? row.origin
+                                                                     : valuesAsGiven());
+            m_checker.checkRow(colourRow);
+            m_conditionNotes.add(record, row.conditionsId);
+            if (!row.note.isEmpty())
+                m_checker.noteRecord(record, row.note, WarningKind::Spectrum);
+            if (!row.nestedNote.isEmpty())
+                m_checker.noteRecord(record, row.nestedNote, WarningKind::Nested);
+        } catch (const ListIndexError &error) {
+            m_failure = error;
+        }
+    });
+}
+
+void RecordAssembly::finish(const RowQueue &rows)
+{
+    m_conditionNotes.forEachNote(rows.otherConditions(),
         [this](qsizetype record, const QString &note) { m_checker.noteRecord(record, note); });
 }
 
@@ -57,6 +58,8 @@ void RecordAssembly::restart()
     if (m_outcomes)
         m_outcomes->restart();
     m_checker = RecordChecker(m_form, m_encoding, RecordChecker::Rows::LetGo, 0, m_held);
+    m_loop.emplace(m_selection);
+    m_conditionNotes = ConditionNotes();
     m_records = 0;
     m_tableLines = 0;
     m_failure.reset();
@@ -68,26 +71,12 @@ void RecordAssembly::throwFailure() const
         throw *m_failure;
 }
 
-void RecordAssembly::addTable(const NumberedLines &table, const RowNotes &notes)
-{
-    Q_ASSERT(m_records == 0);
-    // The table is held whole, so its rows are checked on a second core meanwhile.
-    std::future<QList<RecordWarning>> warnings
-        = checkRecordsAside(table, m_form, m_encoding, notes, m_selection, m_held);
-    // A text table gives Lab values alone, which D50 values take as they are.
-    const QString source = m_values == Cxf3Values::D50 ? valuesAsGiven() : QString();
-    RecordLoop(table, m_selection).takeTable([&](const ColourRow &row) { addRecord(row, source); });
-    m_checkedAside = warnings.get();
-}
-
 QList<RecordWarning> RecordAssembly::takeWarnings()
 {
-    QList<RecordWarning> warnings = m_checker.takeWarnings();
-    warnings += std::exchange(m_checkedAside, {});
-    return warnings;
+    return m_checker.takeWarnings();
 }
 
-void RecordAssembly::addRecord(const ColourRow &row, const QString &source)
+void RecordAssembly::addRecord(const ColourRow &row, const QString &origin)
 {
     QString record = row.record(m_form);
     ++m_records;
@@ -97,7 +86,7 @@ void RecordAssembly::addRecord(const ColourRow &row, const QString &source)
         : RecordAction::Added;
     if (m_outcomes)
         m_outcomes->add({ fields.at(0), row.fileLine, { fields.at(1), fields.at(2), fields.at(3) },
-            action, source });
+            action, origin });
     if (action == RecordAction::Added)
         m_encoder.append(record);
 }

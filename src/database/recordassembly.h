@@ -9,8 +9,9 @@
 #include "database/recordwarnings.h"
 #include "database/specialcolorrecord.h"
 #include "table/colourrows.h"
-#include "table/cxf3/scannedrows.h"
+#include "table/cxf3/conditionnotes.h"
 #include "table/numberedlines.h"
+#include "table/rowconsumer.h"
 #include "table/rownotes.h"
 
 #include <optional>
@@ -18,9 +19,8 @@
 
 // The records of a conversion made a colour row at a time, as the record loop hands the rows
 // on: each record is encoded for the file at once and checked, so that neither the row nor its
-// record need be kept. A CxF3 file's rows are taken while the file is scanned (see
-// openColourTable); a text table's once it is held.
-class RecordAssembly final : public ScannedRowsConsumer {
+// record need be kept. The rows are taken while the file is read (see openColourTable).
+class RecordAssembly final : public RowConsumer {
 public:
     // `held`: the records of the database that the records are appended to, if it holds any;
     // it must outlive the assembly. With `replaceHeld`, a record of a name it holds takes the
@@ -31,22 +31,18 @@ public:
         const HeldRecords *held = nullptr, bool replaceHeld = false,
         RecordOutcomes *outcomes = nullptr, Cxf3Values values = Cxf3Values::AsGiven);
 
-    // Takes the rows of a CxF3 file that the selection takes, each with the note the reader
-    // would give it. A row that makes no record ends the records (see throwFailure).
-    void consume(ScannedRows &rows) override;
+    // Takes a row of the file, if the selection takes it, with the note the reader gives it.
+    // A row that makes no record ends the records (see throwFailure).
+    void take(const SourceRow &row, qsizetype tableLine) override;
+    void finish(const RowQueue &rows) override;
     Cxf3Values values() const override { return m_values; }
     void restart() override;
-    // After consume: the lines of the table the reader would have made, its header and every
-    // row.
+    // Once every row is taken: the lines of the table the host would show, its header line
+    // and every row.
     qsizetype tableLines() const { return m_tableLines; }
-    // After consume: throws the ListIndexError of the first row that made no record, if one
-    // did not.
+    // Once every row is taken: throws the ListIndexError of the first row that made no record,
+    // if one did not.
     void throwFailure() const;
-
-    // Adds the records of a whole table's colour rows with the reader's `notes`, to an assembly
-    // that holds none yet. Throws ListIndexError naming the first row with fewer than four
-    // fields.
-    void addTable(const NumberedLines &table, const RowNotes &notes = {});
 
     TextEncoding encoding() const { return m_encoding; }
     qsizetype records() const { return m_records; }
@@ -60,8 +56,9 @@ public:
     QList<RecordWarning> takeWarnings();
 
 private:
-    // `source`: where a CxF3 row's D50 values come from, if they were asked for.
-    void addRecord(const ColourRow &row, const QString &source = {});
+    // `origin`: where a row's values come from, when a rule made them or D50 values were
+    // asked for.
+    void addRecord(const ColourRow &row, const QString &origin);
 
     RecordForm m_form;
     TextEncoding m_encoding;
@@ -72,7 +69,8 @@ private:
     RecordOutcomes *m_outcomes;
     Cxf3Values m_values;
     RecordChecker m_checker;
-    QList<RecordWarning> m_checkedAside;
+    std::optional<RecordLoop> m_loop;
+    ConditionNotes m_conditionNotes;
     qsizetype m_records = 0;
     qsizetype m_tableLines = 0;
     std::optional<ListIndexError> m_failure;

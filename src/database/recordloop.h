@@ -37,14 +37,14 @@ public:
     // `nested` (both must outlive it too).
     RecordLoop(const NumberedLines &table, RowSelection selection, const RowNotes &notes = {},
         const std::optional<NestedObjectNote> &nested = std::nullopt);
-    // For rows that come one at a time: the table's header is its first line.
+    // For the lines of a table that come one at a time, the header line among them.
     explicit RecordLoop(RowSelection selection);
 
     // Takes row `index` of the table, `line`, from line `fileLine` of the file, and calls
     // `use(const ColourRow &)` when it is a colour row.
     template<class Use> void take(qsizetype index, const QString &line, qint64 fileLine, Use &&use)
     {
-        if (!m_colourRows.contains(index, line))
+        if (!m_colourRows.take(index, line))
             return;
         m_split = false;
         use(ColourRow { index, fileLine, line, noteOf(index),
@@ -67,7 +67,7 @@ private:
     const NumberedLines *m_table = nullptr;
     const RowNotes *m_notes = nullptr;
     const NestedObjectNote *m_nested = nullptr;
-    const ColourRows m_colourRows;
+    ColourRows m_colourRows;
     QStringList m_fields;
     bool m_split = false; // m_fields hold the row being taken
 };

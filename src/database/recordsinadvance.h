@@ -1,19 +1,20 @@
 #pragma once
 
+#include "database/recordloop.h"
 #include "database/specialcolorrecord.h"
-#include "table/cxf3/scannedrows.h"
 #include "table/numberedlines.h"
+#include "table/rowconsumer.h"
 
 #include <utility>
 
 // Makes the records of a CxF3 file's used rows in one form while the file is scanned, before
 // they are asked for: what BuildSpecialColors would build of them, each numbered with its
 // row's file line. The rows are kept for the table as well.
-class RecordsInAdvance final : public ScannedRowsConsumer {
+class RecordsInAdvance final : public RowConsumer {
 public:
     explicit RecordsInAdvance(RecordForm form);
 
-    void consume(ScannedRows &rows) override;
+    void take(const SourceRow &row, qsizetype tableLine) override;
     bool tableKeepsRows() const override { return true; }
 
     // A used row made no record; the records end before it.
@@ -22,6 +23,7 @@ public:
 
 private:
     const RecordForm m_form;
+    RecordLoop m_loop;
     NumberedLines m_records;
     bool m_failed = false;
 };

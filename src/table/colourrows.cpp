@@ -14,8 +14,18 @@ ColourRows::ColourRows(const QStringList &lines, RowSelection selection)
 ColourRows::ColourRows(RowSelection selection)
     : m_selection(selection)
     , m_header(ColourTable::headerLine())
-    , m_headerIndex(0)
 {
+}
+
+bool ColourRows::take(qsizetype index, const QString &line)
+{
+    // Only all colours need to know where the header is; the first header line is none.
+    if (m_selection == RowSelection::AllColours && m_headerIndex < 0
+        && m_comparer.equal(line, m_header)) {
+        m_headerIndex = index;
+        return false;
+    }
+    return contains(index, line);
 }
 
 bool ColourRows::contains(qsizetype index, const QString &line) const

@@ -19,7 +19,7 @@ class ColourRows {
 public:
     // `lines` must outlive this object.
     ColourRows(const QStringList &lines, RowSelection selection);
-    // For the rows of a CxF3 table as they come, one at a time: its header is its first line.
+    // For the lines of a table as they come, one at a time, through take.
     explicit ColourRows(RowSelection selection);
 
     bool contains(qsizetype index) const
@@ -28,11 +28,13 @@ public:
     }
     // Whether `line`, the line `index` of the table, is a colour row.
     bool contains(qsizetype index, const QString &line) const;
+    // The same for the lines of a table taken in order, which tells where its header is.
+    bool take(qsizetype index, const QString &line);
 
 private:
     const QStringList *m_lines = nullptr;
-    const RowSelection m_selection;
-    const LineComparer m_comparer;
-    const QString m_header;
+    RowSelection m_selection;
+    LineComparer m_comparer;
+    QString m_header;
     qsizetype m_headerIndex = -1;
 };

@@ -94,6 +94,26 @@ TableKind detectTableKindOfFile(const InputFile &file)
     }
 }
 
+qsizetype cxf3RootLineIndex(const InputFile &file, const std::atomic<bool> *stopRequested)
+{
+    InputFileDevice device(file);
+    try {
+        LineReader reader(device);
+        const LineComparer comparer;
+        const QString root = cxf3RootLine();
+        QString line;
+        for (qsizetype index = 0; reader.readLine(line); ++index) {
+            if (stopRequested && *stopRequested)
+                return -1;
+            if (comparer.equal(line, root))
+                return index;
+        }
+        return -1;
+    } catch (const KalidorError &error) {
+        throw error.inFile(file.path());
+    }
+}
+
 TableKind detectTableKindOfFile(const QString &path)
 {
     return detectTableKindOfFile(InputFile(path));

@@ -5,6 +5,8 @@
 #include <QLatin1StringView>
 #include <QStringList>
 
+#include <atomic>
+
 class InputFile;
 class QString;
 
@@ -33,6 +35,10 @@ TableKind detectTableKind(const QStringList &lines);
 // when the file is a text table, load it to get its lines.
 // Throws KalidorError as loadLines does for the part of the file it reads.
 TableKind detectTableKindOfFile(const InputFile &file);
+// The index of the first line of `file` that is the CxF3 root line, read as detectTableKindOfFile
+// reads it and no further; -1 when no line is, or once `stopRequested` is set.
+qsizetype cxf3RootLineIndex(
+    const InputFile &file, const std::atomic<bool> *stopRequested = nullptr);
 // detectTableKindOfFile for the file at `path`, which it opens.
 TableKind detectTableKindOfFile(const QString &path);
 

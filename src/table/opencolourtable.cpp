@@ -1,41 +1,51 @@
-// Opening a colour table opens the file once and reads it twice at once, on two threads:
+// Opening a colour file opens it once and reads it on two threads at once:
 //
-//   the calling thread                          the scanning thread
-//   classifies the file by its lines            scans the file as CxF3 (Expat); each
-//   a text table: stops the scan, loads it      colour object's row goes, as UTF-8, into
-//   CxF3: takes the rows from the queue  <----  ScannedRows, a bounded queue; the scan
-//         (the consumer: keeps them for the     waits while the queue is full, and stops
-//         table, makes and checks records)      at once when the file is a text table
-//         then reads the table (ReadCxF3File)
+//   the calling thread                          the reading thread
+//   asks the sources, in the order of their     the first source that reads the file by a
+//   list, whether they read the file; a         test of its start (a CxF3 file's root line)
+//   source whose test needs the whole file      reads it at once, as it would if chosen:
+//   (the text table's header line) is asked     its rows go into a RowQueue, which holds
+//   on a third thread meanwhile                 them as UTF-8 and waits while it is full
+//   another source reads it: stops the read
+//   and starts that source's instead
+//   takes the rows from the queue       <----   the source reads the file, handing on rows
+//   (the consumer: keeps them for the table,
+//   makes and checks records)
+//   then makes the table (appendSourceRows,
+//   ReadCxF3File for a CxF3 file)
 //
-// A row is made and used on the calling thread alone; the scanning thread neither decodes
-// nor allocates for a row. What the scan gave, or its failure, counts only when the file is
-// read as CxF3.
+// A row is made and used on the calling thread alone; the reading thread neither decodes nor
+// allocates for a row. What a read gave, or its failure, counts only when its source is chosen.
 //
-// For D50 values the scanning thread hands on what each object gives as written, and the calling
-// thread makes its row (the sums, the adaptation) as it takes it. The measuring conditions come
-// last in a CxF3 file, so the rows are made as if it listed none; when its conditions change any
-// row, the consumer forgets them and the open file is scanned once more, with them known.
+// For D50 values a CxF3 file's reading thread hands on what each object gives as written, and the
+// calling thread makes its row (the sums, the adaptation) as it takes it. The measuring
+// conditions come last in a CxF3 file, so the rows are made as if it listed none; when its
+// conditions change any row, the consumer forgets them and the open file is read once more, with
+// them known.
 
 #include "opencolourtable.h"
 
 #include "base/inputfile.h"
 #include "base/kalidorerror.h"
 #include "base/loopobserver.h"
-#include "table/cxf3/colourobjectscan.h"
-#include "table/cxf3/cxf3rootverdict.h"
+#include "table/coloursources.h"
+#include "table/colourtable.h"
+#include "table/cxf3/colourobjects.h"
+#include "table/cxf3/cxf3source.h"
 #include "table/cxf3/readcxf3file.h"
-#include "table/cxf3/scannedrows.h"
-#include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/rowconsumer.h"
+#include "table/rowqueue.h"
+#include "table/sourcerowsview.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -58,101 +68,179 @@ OpenedTable notRecognised(const QString &path, const QString &reason, qint64 lin
     return table;
 }
 
-OpenedTable notRecognised(const QString &path, const Cxf3RootVerdict &root)
+// "neither a, b nor c": what every source tests for.
+QString noSourceReads(const std::vector<const ColourSource *> &sources)
 {
-    OpenedTable table = root.reason.isEmpty()
-        ? notRecognised(path,
-            QStringLiteral("neither a colour table (no line \"Name\\tL*\\ta*\\tb*\") nor a "
-                           "CxF3 file (no line starting its cc:CxF root element)"))
-        : notRecognised(path, root.reason, root.line);
-    table.isCxf3ByRootElement = root.isCxf3;
+    QStringList kinds;
+    for (const ColourSource *source : sources)
+        kinds << source->kindAndTest();
+    const QString last = kinds.takeLast();
+    return kinds.isEmpty() ? last
+                           : QStringLiteral("neither %1 nor %2").arg(kinds.join(u", "), last);
+}
+
+OpenedTable notRecognised(const QString &path, const std::vector<const ColourSource *> &sources,
+    const std::vector<SourceVerdict> &verdicts)
+{
+    // A file that comes near a kind is told what keeps it from being read as that kind.
+    for (const SourceVerdict &verdict : verdicts) {
+        if (!verdict.nearMiss.isEmpty()) {
+            OpenedTable table = notRecognised(path, verdict.nearMiss, verdict.line);
+            table.readWithOptIn = verdict.readWithOptIn;
+            return table;
+        }
+    }
+    OpenedTable table = notRecognised(path, noSourceReads(sources));
+    for (const SourceVerdict &verdict : verdicts)
+        table.readWithOptIn = table.readWithOptIn || verdict.readWithOptIn;
     return table;
 }
 
 // Without a consumer of its own, the opening keeps every row for the table.
-class KeptRows final : public ScannedRowsConsumer {
+class NoConsumer final : public RowConsumer {
 public:
-    void consume(ScannedRows &rows) override
-    {
-        rows.forEachRow([](const ColourObjects::Row &, qsizetype) {});
-    }
+    void take(const SourceRow &, qsizetype) override { }
     bool tableKeepsRows() const override { return true; }
 };
+
+// One source reading the file on a thread of its own into a queue of its own.
+class Reading {
+public:
+    Reading(const ColourSource &source, const InputFile &file, const ReadOptions &options,
+        const RowConsumer &consumer, std::optional<QHash<QString, MeasuringConditions>> known = {})
+        : m_source(source)
+        , m_rows(consumer.queueBound(),
+              options.values == Cxf3Values::D50
+                  ? std::optional<MeasuredRows>(std::in_place, file.path(), std::move(known))
+                  : std::nullopt)
+    {
+        m_done = std::async(std::launch::async,
+            [this, &file, options] { m_source.read(file, m_rows, options, m_stopRequested); });
+    }
+    // However the opening ends, the read stops at its next chunk or row and is waited for
+    // before what it uses goes; once it is over, this changes nothing.
+    ~Reading() { stop(); }
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+
+    const ColourSource &source() const { return m_source; }
+    RowQueue &rows() { return m_rows; }
+    void stop()
+    {
+        m_stopRequested = true;
+        m_rows.stopTaking();
+        if (m_done.valid())
+            m_done.wait();
+    }
+    // Once every row is taken: throws what the read threw.
+    void end() { m_done.get(); }
+
+private:
+    const ColourSource &m_source;
+    RowQueue m_rows;
+    std::atomic<bool> m_stopRequested { false };
+    std::future<void> m_done;
+};
+
+// Takes every row of `reading` into `consumer` and, when the table keeps them, `kept`.
+void takeRows(Reading &reading, RowConsumer &consumer, ColourObjects &kept)
+{
+    const bool keep = consumer.tableKeepsRows();
+    const bool headerLine = reading.source().writesHeaderLine();
+    if (headerLine)
+        consumer.take(SourceRow { 0, 0, ColourTable::headerLine() }, 0);
+    reading.rows().forEachRow(headerLine ? 1 : 0, [&](SourceRow &&row, qsizetype line) {
+        consumer.take(row, line);
+        if (keep)
+            kept.rows.push_back(std::move(row));
+    });
+    consumer.finish(reading.rows());
+    reading.end();
+}
 
 } // namespace
 
 OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObserver &observer,
-    Cxf3Recognition recognition, ScannedRowsConsumer *consumer)
+    const ReadOptions &options, RowConsumer *consumer)
 {
     const QString notAFile = whyNotAFile(QFileInfo(path));
     if (!notAFile.isEmpty())
         return notRecognised(path, notAFile);
 
-    // Every pass below reads this one open file, so that all of them read the same file even
-    // if the path names another meanwhile.
+    // Every reading below reads this one open file, so that all of them read the same file
+    // even if the path names another meanwhile.
     const InputFile file(path);
     observer.showProgress();
-    KeptRows keptRows;
-    ScannedRowsConsumer &taker = consumer ? *consumer : keptRows;
-    const bool tableKeepsRows = taker.tableKeepsRows();
-    const Cxf3Values values = taker.values();
-    std::atomic<bool> notToBeRead { false };
-    std::unique_ptr<ScannedRows> handedOn;
-    std::future<ColourObjectScan> scanned;
-    // Starts a scan of the file whose rows go to a new queue; for D50 values, made knowing
-    // `conditions` when the file was read before.
-    const auto startScan = [&](std::optional<QHash<QString, MeasuringConditions>> conditions) {
-        handedOn = std::make_unique<ScannedRows>(tableKeepsRows, taker.queueBound(),
-            values == Cxf3Values::D50
-                ? std::optional<MeasuredRows>(std::in_place, path, std::move(conditions))
-                : std::nullopt);
-        scanned
-            = std::async(std::launch::async, [&file, &notToBeRead, queue = handedOn.get(), values] {
-                  return ColourObjectScan(file, notToBeRead, queue, values);
-              });
-    };
-    startScan(std::nullopt);
-    // However the opening ends, the scan stops at its next chunk or row and is waited for
-    // before what it uses goes; once it is over, this changes nothing.
-    const auto stopScan = qScopeGuard([&] {
-        notToBeRead = true;
-        handedOn->stopTaking();
-        if (scanned.valid())
-            scanned.wait();
-    });
+    NoConsumer keepAll;
+    RowConsumer &taker = consumer ? *consumer : keepAll;
 
-    // Classifying keeps no line, so a large CxF3 file is never held as lines.
-    const TableKind kind = detectTableKindOfFile(file);
+    const std::vector<const ColourSource *> &sources = colourSources();
+    std::vector<SourceVerdict> verdicts(sources.size());
+    // A source that judges the whole file is asked on a thread of its own; once one says it
+    // reads the file, the sources after it need not finish their verdicts. Declared after the
+    // file and before the reading, so that they are waited for before either goes.
+    std::atomic<bool> earlierReads { false };
+    std::vector<std::future<SourceVerdict>> asked(sources.size());
+    std::unique_ptr<Reading> reading;
+    std::size_t chosen = sources.size();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i]->judgesWholeFile()) {
+            asked[i] = std::async(std::launch::async, [&, source = sources[i]] {
+                SourceVerdict verdict = source->judge(file, options, earlierReads);
+                if (verdict.reads)
+                    earlierReads = true;
+                return verdict;
+            });
+            continue;
+        }
+        verdicts[i] = sources[i]->judge(file, options, earlierReads);
+        if (verdicts[i].reads) {
+            chosen = i;
+            // Read at once, as the file most likely is what it starts like.
+            reading = std::make_unique<Reading>(*sources[i], file, options, taker);
+            break;
+        }
+    }
+    // A source before the one reading, or before the end of the list, may read the file still.
+    for (std::size_t i = 0; i < chosen; ++i) {
+        if (!asked[i].valid())
+            continue;
+        verdicts[i] = asked[i].get();
+        if (verdicts[i].reads) {
+            chosen = i;
+            reading.reset();
+            reading = std::make_unique<Reading>(*sources[i], file, options, taker);
+        }
+    }
+    if (!reading)
+        return notRecognised(path, sources, verdicts);
+
+    ColourObjects kept;
+    takeRows(*reading, taker, kept);
+    if (reading->rows().mustBeReadAgain()) {
+        // The rows were made before the measuring conditions that change them were read.
+        const QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
+        reading = std::make_unique<Reading>(
+            reading->source(), file, options, taker, std::move(conditions));
+        taker.restart();
+        kept.rows.clear();
+        takeRows(*reading, taker, kept);
+    }
     OpenedTable table;
-    if (kind == TableKind::TextTable) {
-        notToBeRead = true;
-        handedOn->stopTaking();
-        table.kind = TableKind::TextTable;
-        table.lines = NumberedLines::ofFile(loadLines(file).lines);
+    table.source = &reading->source();
+    if (const std::optional<KalidorError> failure = reading->rows().measuredFailure())
+        throw *failure;
+    if (table.isTextTable()) {
+        for (SourceRow &row : kept.rows)
+            table.lines.append(std::move(row.text), row.line);
         return table;
     }
-    if (kind == TableKind::NotRecognised) {
-        // Only a file that the line rule passes over is looked at again, up to its root element.
-        const Cxf3RootVerdict root = judgeCxf3Root(file);
-        if (recognition == Cxf3Recognition::RootLine || !root.isCxf3)
-            return notRecognised(path, root);
-    }
-    taker.consume(*handedOn);
-    std::optional<ColourObjectScan> scan(scanned.get());
-    if (handedOn->mustBeReadAgain()) {
-        // The rows were made before the measuring conditions that change them were read.
-        const QHash<QString, MeasuringConditions> conditions = handedOn->conditions();
-        startScan(conditions);
-        taker.restart();
-        taker.consume(*handedOn);
-        scan.emplace(scanned.get());
-    }
-    table.kind = TableKind::Cxf3;
-    if (const std::optional<KalidorError> failure = handedOn->measuredFailure())
-        throw *failure;
-    if (tableKeepsRows)
-        scan->setRows(handedOn->takeKeptRows());
-    table.lines
-        = ReadCxF3File(document, path, observer, &table.rowNotes, &*scan, &table.nestedObject);
+    const RowQueue::ReadEnd &end = reading->rows().end();
+    kept.childCount = end.positions;
+    kept.failure = end.failure;
+    kept.otherConditions = end.otherConditions;
+    table.lines = dynamic_cast<const Cxf3Source *>(table.source)
+        ? ReadCxF3File(document, path, observer, &table.rowNotes, &kept, &table.nestedObject)
+        : appendSourceRows(kept, observer, &table.rowNotes, &table.nestedObject);
     return table;
 }

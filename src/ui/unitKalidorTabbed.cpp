@@ -435,7 +435,7 @@ void TTabbedForm::openChosenFile(const QString &path)
         // holds them, shared.
         memoKalidor->setLines(opened->table().lines.lines);
         m_conversion = opened;
-        if (opened->table().kind == TableKind::NotRecognised) {
+        if (!opened->table().isRecognised()) {
             showTableUnavailable();
         } else {
             setLabelText(labelRealKalidorFileName, path);

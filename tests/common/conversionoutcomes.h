@@ -7,6 +7,7 @@
 #include "database/databasewriter.h"
 #include "database/listindexerror.h"
 #include "database/recordwarnings.h"
+#include "openedkind.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"
 
@@ -63,8 +64,8 @@ inline QString ofWholeTable(const QString &path, RecordForm form, TextEncoding e
     try {
         XmlDocument document;
         SilentObserver observer;
-        const OpenedTable table = openColourTable(path, document, observer, recognition);
-        if (table.kind == TableKind::NotRecognised)
+        const OpenedTable table = openColourTable(path, document, observer, { recognition });
+        if (kindOf(table) == TableKind::NotRecognised)
             return notRecognised(table);
         return ofTable(table, form, encoding, selection);
     } catch (const KalidorError &error) {
@@ -89,9 +90,10 @@ inline QString asConverted(const QString &path, RecordForm form, TextEncoding en
                 .encoding = encoding,
                 .values = values });
         const OpenedTable &table = conversion.table();
-        if (table.kind == TableKind::NotRecognised)
+        if (kindOf(table) == TableKind::NotRecognised)
             return notRecognised(table);
-        if (table.kind == TableKind::Cxf3 && (table.lines.size() != 1 || !table.rowNotes.isEmpty()))
+        if (kindOf(table) == TableKind::Cxf3
+            && (table.lines.size() != 1 || !table.rowNotes.isEmpty()))
             return QStringLiteral("the opened table holds rows");
         const qsizetype records = conversion.records();
         const QList<RecordWarning> warnings = conversion.warnings(encoding);
@@ -111,7 +113,7 @@ inline QString asMadeWhileOpening(const QString &path, RecordForm form, TextEnco
         SilentObserver observer;
         Conversion conversion(path, document, observer, { .form = form });
         const OpenedTable &table = conversion.table();
-        if (table.kind == TableKind::NotRecognised)
+        if (kindOf(table) == TableKind::NotRecognised)
             return notRecognised(table);
         // Checked for a new file, in the default code page, and then for `encoding`.
         const NumberedLines records = conversion.makeRecords(form, QString(), false, observer);

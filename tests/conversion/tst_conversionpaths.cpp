@@ -1,5 +1,6 @@
 #include "conversionoutcomes.h"
 #include "filetestsupport.h"
+#include "openedkind.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,7 +147,7 @@ void TestConversionPaths::sameAsTheWholeTable()
     }
 }
 
-// The window makes a CxF3 file's records while it opens the file, in the form a conversion
+// The window makes a table's records while it opens the file, in the form a conversion
 // would then take; the table it opens must be the same, and the records that the record loop
 // takes what converting that table gives.
 void TestConversionPaths::madeWhileOpeningSameAsTheWholeTable()
@@ -165,14 +166,12 @@ void TestConversionPaths::madeWhileOpeningSameAsTheWholeTable()
         SilentObserver observer;
         const OpenedTable plain = openColourTable(path, document, observer);
         const Conversion opened(path, document, observer, { .form = RecordForm::Legacy });
-        QCOMPARE(opened.table().kind, plain.kind);
+        QCOMPARE(kindOf(opened.table()), kindOf(plain));
         QCOMPARE(opened.table().lines.lines, plain.lines.lines);
         QCOMPARE(opened.table().lines.fileLines, plain.lines.fileLines);
         QCOMPARE(opened.table().rowNotes, plain.rowNotes);
-        // A text table is held whole at once; only a CxF3 file's scan leaves time for them,
-        // and only a table whose every used row makes a record has them all.
-        QCOMPARE(opened.madeRecordsInAdvance(RecordForm::Legacy),
-            plain.kind == TableKind::Cxf3 && converts);
+        // Only a table whose every used row makes a record has them all.
+        QCOMPARE(opened.madeRecordsInAdvance(RecordForm::Legacy), plain.isRecognised() && converts);
         QVERIFY(!opened.madeRecordsInAdvance(RecordForm::Csv));
     } catch (const KalidorError &) {
         // Both fail alike: shown below.

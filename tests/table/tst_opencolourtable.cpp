@@ -2,6 +2,7 @@
 #include "base/inputfiledevice.h"
 #include "base/kalidorerror.h"
 #include "base/silentobserver.h"
+#include "openedkind.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"
 
@@ -135,8 +136,8 @@ void TestOpenColourTable::pathReplacedWhileOpening()
 
     XmlDocument document;
     PathReplacer observer(path);
-    const OpenedTable table = openColourTable(path, document, observer, recognition);
-    QCOMPARE(table.kind, kind);
+    const OpenedTable table = openColourTable(path, document, observer, { recognition });
+    QCOMPARE(kindOf(table), kind);
     QCOMPARE(table.lines.lines, lines);
     if (!reason.isEmpty())
         QCOMPARE(table.notRecognisedReason, u"%1: %2"_s.arg(path, reason));
@@ -188,12 +189,12 @@ void TestOpenColourTable::fileGrowingWhileOpened()
     FileGrower observer(path, more);
     OpenedTable table;
     try {
-        table = openColourTable(path, document, observer, recognition);
+        table = openColourTable(path, document, observer, { recognition });
     } catch (const KalidorError &error) {
         QFAIL(qPrintable(error.text()));
     }
     QCOMPARE(QFileInfo(path).size(), bytes.size() + more.size());
-    QCOMPARE(table.kind, kind);
+    QCOMPARE(kindOf(table), kind);
     QCOMPARE(table.lines.lines, lines);
 }
 

@@ -1,4 +1,8 @@
+#include "base/inputfile.h"
 #include "cli/converter.h"
+#include "table/coloursource.h"
+#include "table/coloursources.h"
+#include "table/rowqueue.h"
 #include "windowfixture.h"
 
 #include <QBuffer>
@@ -35,6 +39,44 @@ QByteArray cxf3File(const QByteArray &reference, const QByteArray &lightness = "
     return xml + "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
 }
 
+// A kind of colour file of the test's own: "SWATCHES" on its first line, then a colour a line,
+// "name;L*;a*;b*"; other lines are no colour.
+class SwatchListSource final : public ColourSource {
+public:
+    QString kindAndTest() const override { return u"a swatch list (no first line \"SWATCHES\")"_s; }
+    SourceVerdict judge(
+        const InputFile &file, const ReadOptions &, const std::atomic<bool> &) const override
+    {
+        return { bytesOf(file).startsWith("SWATCHES\n") };
+    }
+    void read(const InputFile &file, RowQueue &rows, const ReadOptions &,
+        const std::atomic<bool> &) const override
+    {
+        const QList<QByteArray> lines = bytesOf(file).split('\n');
+        int colours = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).split(';');
+            if (fields.size() != 4)
+                continue;
+            const auto text = [](const QByteArray &field) {
+                return std::string_view(field.constData(), std::size_t(field.size()));
+            };
+            rows.add({ colours++, i + 1, text(fields.at(0)),
+                { text(fields.at(1)), text(fields.at(2)), text(fields.at(3)) },
+                u"as the list gives them"_s, {} });
+        }
+        rows.finish({ colours });
+    }
+
+private:
+    static QByteArray bytesOf(const InputFile &file)
+    {
+        QByteArray bytes(file.size(), '\0');
+        bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
+        return bytes;
+    }
+};
+
 } // namespace
 
 // The window and kalidor-convert open, build and save with the one core workflow, so the same
@@ -45,6 +87,7 @@ class TestHostsAgree : public QObject {
 private Q_SLOTS:
     void sameBytesFromBothHosts_data();
     void sameBytesFromBothHosts();
+    void aKindAddedToTheListGoesThroughBothHosts();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +191,51 @@ void TestHostsAgree::sameBytesFromBothHosts()
     // The window's views show each row on one line of its own.
     QCOMPARE(window.lines("memoKalidor").size(), 4);
     QCOMPARE(window.lines("memoDelvaneSpecialColors").size(), 3);
+}
+
+// A kind of colour file is one source and one line in the list: then both hosts read it, the
+// window showing its rows under the header line, and make the same records of it.
+void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
+{
+    const QString list = m_dir.filePath(u"colours.swatches"_s);
+    writeBytes(list,
+        "SWATCHES\nKALIDOR Sky;62.5;-10;-30\nno colour\nOther;1;2;3\n"
+        "KALIDOR Tab\tName;50;0.5;0\n");
+    const QString byConverter = m_dir.filePath(u"swatches-converter.csv"_s);
+    QBuffer standardOutput;
+    standardOutput.open(QIODevice::WriteOnly);
+    const auto convert = [&] {
+        return Converter(standardOutput).run({ list, byConverter, RecordForm::Csv, false });
+    };
+
+    // Not a kind the program knows: every kind in the list is named.
+    const ConversionResult unknown = convert();
+    QCOMPARE(unknown.status, ExitStatus::InputNotRecognised);
+    QVERIFY2(unknown.message.contains(u"neither a colour table (no line \"Name\\tL*\\ta*\\tb*\") "
+                                      "nor a CxF3 file"_s),
+        qPrintable(unknown.message));
+
+    const SwatchListSource source;
+    const AddedColourSource added(source);
+    const ConversionResult result = convert();
+    QCOMPARE(result.status, ExitStatus::Done);
+    QCOMPARE(result.records, 2);
+    // Its fields are kept to one line, as every source's are.
+    const QByteArray records = "KALIDOR Sky,62.5,-10,-30\r\nKALIDOR Tab Name,50,0.5,0\r\n";
+    QCOMPARE(readBytes(byConverter), records);
+
+    const QString byWindow = m_dir.filePath(u"swatches-window.csv"_s);
+    WindowFixture window;
+    QVERIFY(window.exposed);
+    window.dialogs->openAnswers = { list };
+    window.dialogs->saveAnswers = { byWindow };
+    window.press("btnOpenKalidorFile");
+    QCOMPARE(window.lines("memoKalidor"),
+        (QStringList { u"Name\tL*\ta*\tb*"_s, u"KALIDOR Sky\t62.5\t-10\t-30"_s, u"Other\t1\t2\t3"_s,
+            u"KALIDOR Tab Name\t50\t0.5\t0"_s }));
+    window.press("buttonConvertDelvane");
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(readBytes(byWindow), records);
 }
 
 QTEST_MAIN(TestHostsAgree)

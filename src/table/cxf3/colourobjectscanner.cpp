@@ -4,11 +4,12 @@
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuringconditions.h"
 #include "table/cxf3/namespacescope.h"
-#include "table/cxf3/scannedrows.h"
 #include "table/cxf3/xmlcontenthandler.h"
 #include "table/cxf3/xmlfilereader.h"
 #include "table/cxf3/xmlwhitespace.h"
 #include "table/namespaceuri.h"
+#include "table/onelinetext.h"
+#include "table/rowqueue.h"
 
 #include <QByteArrayView>
 
@@ -55,48 +56,6 @@ const char *attributeValue(const char **attributes, const char *name)
             return attribute[1];
     }
     return nullptr;
-}
-
-// The bytes of a field that its row does not take as they are: TAB, LF, CR and the first
-// bytes of U+0085, U+2028 and U+2029 in UTF-8.
-bool mayBreakTheLine(unsigned char byte)
-{
-    // Nearly every byte lies between CR and the first of them above it: one comparison.
-    if (static_cast<unsigned char>(byte - ('\r' + 1)) < 0xC2 - ('\r' + 1))
-        return false;
-    return byte == '\t' || byte == '\n' || byte == '\r' || byte == 0xC2 || byte == 0xE2;
-}
-
-// Appends the field `text` to a row with each TAB, LF, CR, U+0085, U+2028 and U+2029 made a
-// space. A name or a value holds them through a reference or a CDATA section, and they would
-// end the row or split the field; in a name, XML's attribute-value normalisation does the same
-// to the ones written literally.
-void appendAsOneLine(std::string &row, QByteArrayView text)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        // The bytes up to the next that may break the line go in as they are.
-        const auto *plain = p;
-        while (p < end && !mayBreakTheLine(*p))
-            ++p;
-        row.append(reinterpret_cast<const char *>(plain), std::size_t(p - plain));
-        if (p == end)
-            break;
-        if (*p == '\t' || *p == '\n' || *p == '\r') {
-            row += ' ';
-            ++p;
-        } else if (*p == 0xC2 && end - p >= 2 && p[1] == 0x85) {
-            row += ' ';
-            p += 2;
-        } else if (*p == 0xE2 && end - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9)) {
-            row += ' ';
-            p += 3;
-        } else {
-            row += char(*p);
-            ++p;
-        }
-    }
 }
 
 // What the first L, A or B of a colour object holds, as far as its value lookup cares.
@@ -192,7 +151,7 @@ QString attributeText(const char **attributes, const char *name)
 
 class ColourObjectScanner final : public XmlContentHandler {
 public:
-    ColourObjectScanner(XmlFileReader &reader, ScannedRows *handOn, Cxf3Values values)
+    ColourObjectScanner(XmlFileReader &reader, RowQueue *handOn, Cxf3Values values)
         : m_reader(reader)
         , m_handOn(handOn)
         , m_collectsMeasurements(values == Cxf3Values::D50)
@@ -758,7 +717,7 @@ private:
     }
 
     XmlFileReader &m_reader;
-    ScannedRows *m_handOn;
+    RowQueue *m_handOn;
     const bool m_collectsMeasurements;
     ColourObjects m_result;
     // For D50 values: an object's values kept to one line.
@@ -790,7 +749,7 @@ private:
 } // namespace
 
 ColourObjects scanColourObjects(const InputFile &file, const std::atomic<bool> *stopRequested,
-    ScannedRows *handOn, Cxf3Values values)
+    RowQueue *handOn, Cxf3Values values)
 {
     XmlFileReader reader(file, stopRequested);
     Q_ASSERT(handOn || values == Cxf3Values::AsGiven);
@@ -800,7 +759,7 @@ ColourObjects scanColourObjects(const InputFile &file, const std::atomic<bool> *
 }
 
 ColourObjects scanColourObjects(const QString &path, const std::atomic<bool> *stopRequested,
-    ScannedRows *handOn, Cxf3Values values)
+    RowQueue *handOn, Cxf3Values values)
 {
     return scanColourObjects(InputFile(path), stopRequested, handOn, values);
 }

@@ -7,7 +7,7 @@
 
 class InputFile;
 class QString;
-class ScannedRows;
+class RowQueue;
 
 // Reads the CxF3 file `file` in one pass (see XmlFileReader, whose rules and failures
 // apply) and gathers its colour objects as the reader's lookups find them: the first
@@ -24,11 +24,11 @@ class ScannedRows;
 // With D50 `values`, which need `handOn`, each colour object's first ReflectanceSpectrum and
 // ColorCIEXYZ are taken as well, and the measuring conditions in full; an object needs only one
 // of ColorCIELab, ReflectanceSpectrum and ColorCIEXYZ, and goes to `handOn` as written, whose
-// consumer makes its row (see ScannedRows::addMeasured).
+// consumer makes its row (see RowQueue::addMeasured).
 ColourObjects scanColourObjects(const InputFile &file,
-    const std::atomic<bool> *stopRequested = nullptr, ScannedRows *handOn = nullptr,
+    const std::atomic<bool> *stopRequested = nullptr, RowQueue *handOn = nullptr,
     Cxf3Values values = Cxf3Values::AsGiven);
 // scanColourObjects for the file at `path`, which it opens.
 ColourObjects scanColourObjects(const QString &path,
-    const std::atomic<bool> *stopRequested = nullptr, ScannedRows *handOn = nullptr,
+    const std::atomic<bool> *stopRequested = nullptr, RowQueue *handOn = nullptr,
     Cxf3Values values = Cxf3Values::AsGiven);

@@ -1,7 +1,6 @@
 #include "xmldocument.h"
 
 #include "base/kalidorerror.h"
-#include "table/cxf3/colourobjectscan.h"
 #include "table/cxf3/colourobjectscanner.h"
 
 XmlDocument::XmlDocument() = default;
@@ -16,14 +15,13 @@ void XmlDocument::setFileName(const QString &fileName)
     m_fileName = fileName;
 }
 
-void XmlDocument::activateColourObjects(ColourObjectScan *madeScan)
+void XmlDocument::activateColourObjects(ColourObjects *read)
 {
     if (m_colourObjects)
         return;
     deactivate();
-    m_colourObjects = std::make_unique<ColourObjects>(madeScan && madeScan->path() == m_fileName
-            ? madeScan->take()
-            : scanColourObjects(m_fileName));
+    m_colourObjects
+        = std::make_unique<ColourObjects>(read ? std::move(*read) : scanColourObjects(m_fileName));
 }
 
 void XmlDocument::deactivate()

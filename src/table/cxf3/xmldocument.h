@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class ColourObjectScan;
 struct ColourObjects;
 
 // A CxF3 file by name and, while active, the colour objects read from it in one pass, without
@@ -24,9 +23,9 @@ public:
     bool isActive() const { return m_colourObjects != nullptr; }
     // Reads the colour objects of the named CxF3 file (see scanColourObjects) unless it
     // already holds them. Throws KalidorError when the file cannot be read or parsed; the
-    // document then stays inactive. A scan of the named file made beforehand is taken
-    // instead of reading the file again.
-    void activateColourObjects(ColourObjectScan *madeScan = nullptr);
+    // document then stays inactive. With `read`, what a reading of the named file made
+    // beforehand, the document takes that instead of reading the file again.
+    void activateColourObjects(ColourObjects *read = nullptr);
     // Drops what was read.
     void deactivate();
 

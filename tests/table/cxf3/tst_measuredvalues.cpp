@@ -5,9 +5,9 @@
 #include "colorimetry/reflectancespectrum.h"
 #include "database/labvalues.h"
 #include "table/cxf3/colourobjectscanner.h"
-#include "table/cxf3/scannedrows.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"
+#include "table/rowconsumer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,17 +140,20 @@ LabValues labToD50(const LabValues &given, cmsCIEXYZ white)
 }
 
 // Takes the D50 rows of a file as the converter does, counting the passes over it.
-class TakenRows final : public ScannedRowsConsumer {
+class TakenRows final : public RowConsumer {
 public:
-    void consume(ScannedRows &rows) override
+    void take(const SourceRow &row, qsizetype tableLine) override
     {
-        ++passes;
-        rows.forEachRow([this](const ColourObjects::Row &row, qsizetype) { taken.push_back(row); });
+        // Each pass over the file starts with the header line.
+        if (tableLine == 0)
+            ++passes;
+        else
+            taken.push_back(row);
     }
     Cxf3Values values() const override { return Cxf3Values::D50; }
     void restart() override { taken.clear(); }
 
-    std::vector<ColourObjects::Row> taken;
+    std::vector<SourceRow> taken;
     int passes = 0;
 };
 
@@ -167,7 +170,8 @@ public:
         XmlDocument document;
         SilentObserver observer;
         try {
-            openColourTable(path, document, observer, Cxf3Recognition::AnyRootElement, &rows);
+            openColourTable(path, document, observer,
+                { Cxf3Recognition::AnyRootElement, Cxf3Values::D50 }, &rows);
         } catch (const KalidorError &error) {
             return error;
         }
@@ -316,7 +320,7 @@ void TestMeasuredValues::rows()
     QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
     QCOMPARE(fixture.rows.taken.size(), std::size_t(1));
     QCOMPARE(fixture.rows.passes, passes);
-    const ColourObjects::Row &row = fixture.rows.taken.front();
+    const SourceRow &row = fixture.rows.taken.front();
     if (expectedLab) {
         const std::optional<LabValues> made = labOf(row.text.section(u'\t', 1, 1),
             row.text.section(u'\t', 2, 2), row.text.section(u'\t', 3, 3));
@@ -325,7 +329,7 @@ void TestMeasuredValues::rows()
     } else {
         QCOMPARE(row.text, expected);
     }
-    QCOMPARE(row.source, source);
+    QCOMPARE(row.origin, source);
     QCOMPARE(row.note, note);
     QCOMPARE(row.conditionsId, conditionsId);
     QCOMPARE(row.line, qint64(5));
@@ -436,7 +440,7 @@ void TestMeasuredValues::asGivenValuesNeedNoSpectrum()
     QCOMPARE(objects.rows.size(), std::size_t(1));
     QCOMPARE(objects.rows.front().text, QStringLiteral("Kept\t50.10\t2.5\t-3"));
     QCOMPARE(objects.rows.front().conditionsId, QStringLiteral("D65"));
-    QVERIFY(objects.rows.front().source.isEmpty());
+    QVERIFY(objects.rows.front().origin.isEmpty());
     QVERIFY(objects.failure);
     QCOMPARE(objects.failure->reason(),
         QStringLiteral("colour object \"Spectral\": no ColorCIELab in its first ColorValues; "

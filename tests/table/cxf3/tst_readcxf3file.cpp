@@ -1,10 +1,10 @@
 #include "base/kalidorerror.h"
 #include "recordingobserver.h"
-#include "table/cxf3/colourobjectscan.h"
 #include "table/cxf3/colourobjectscanner.h"
 #include "table/cxf3/readcxf3file.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/cxf3/xmlfilereader.h"
+#include "table/opencolourtable.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -922,8 +922,7 @@ void TestReadCxF3File::nestedObjects()
 
     const QString path = writeFile(document);
     for (const bool scannedBefore : { false, true }) {
-        const std::atomic<bool> notStopped { false };
-        ColourObjectScan scan(path, notStopped);
+        ColourObjects scan = scanColourObjects(path);
         XmlDocument xml;
         RecordingObserver observer;
         std::optional<NestedObjectNote> nested;
@@ -953,34 +952,36 @@ void TestReadCxF3File::madeScan_data()
     QTest::newRow("not well-formed") << cxf(objects(2)).replace("</cc:Resources>", "");
 }
 
-// A scan made beforehand gives the read the same rows, progress and failure as reading the
-// file there and then.
+// The rows an opening reads through its queue give the read the same rows, progress and
+// failure as reading the file there and then.
 void TestReadCxF3File::madeScan()
 {
     QFETCH(QByteArray, document);
     const QString path = writeFile(document);
 
-    const auto read = [&path](ColourObjectScan *scan) {
+    const auto read = [&path](bool opened) {
         XmlDocument xml;
         RecordingObserver observer;
         try {
-            ReadCxF3File(xml, path, observer, nullptr, scan);
+            if (opened)
+                openColourTable(path, xml, observer, { Cxf3Recognition::AnyRootElement });
+            else
+                ReadCxF3File(xml, path, observer);
         } catch (const KalidorError &error) {
             observer.log.append(error.text());
         }
+        // Only the opening shows the indicator, before the file is read.
+        observer.log.removeAll(QStringLiteral("show"));
         return observer.log;
     };
-    const std::atomic<bool> notStopped { false };
-    ColourObjectScan scan(path, notStopped);
-    QCOMPARE(read(&scan), read(nullptr));
+    QCOMPARE(read(true), read(false));
 }
 
 // The file is not read again: what the scan found is what the read gives.
 void TestReadCxF3File::madeScanIsWhatIsRead()
 {
     const QString path = writeFile(cxf(objects(2)));
-    const std::atomic<bool> notStopped { false };
-    ColourObjectScan scan(path, notStopped);
+    ColourObjects scan = scanColourObjects(path);
     QFile rewritten(path);
     QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
     rewritten.write(cxf(objects(3, -1, 10)));

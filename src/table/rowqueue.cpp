@@ -1,4 +1,6 @@
-#include "scannedrows.h"
+#include "rowqueue.h"
+
+#include "table/onelinetext.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,16 +16,38 @@ constexpr std::size_t batchTextSize = batchSize * 64;
 
 } // namespace
 
-ScannedRows::ScannedRows(bool keptForTable, std::size_t bound, std::optional<MeasuredRows> measured)
-    : m_keptForTable(keptForTable)
-    , m_measuredRows(std::move(measured))
+RowQueue::RowQueue(std::size_t bound, std::optional<MeasuredRows> measured)
+    : m_measuredRows(std::move(measured))
     , m_bound(bound)
     , m_batchBytes(bound / 4)
 {
 }
 
-void ScannedRows::add(
-    int childIndex, qint64 line, std::string_view text, const QString &conditionsId)
+void RowQueue::add(const Fields &fields)
+{
+    std::string &row = m_oneLine;
+    row.clear();
+    appendAsOneLine(row, fields.name);
+    for (std::string_view value : fields.values) {
+        row += '\t';
+        appendAsOneLine(row, value);
+    }
+    if (!fields.origin.isEmpty() || !fields.note.isEmpty())
+        m_filling.originsAndNotes.push_back(
+            { m_filling.entries.size(), { fields.origin, fields.note } });
+    add(fields.position, fields.line, row, QString());
+}
+
+void RowQueue::addLine(int index, const QString &text)
+{
+    startEntry();
+    m_filling.lines.push_back(text);
+    m_filling.lineBytes += std::size_t(text.size()) * sizeof(QChar);
+    m_filling.entries.push_back({ index, 0, qint64(index) + 1, m_filling.texts.size(), -2 });
+    endEntry();
+}
+
+void RowQueue::add(int childIndex, qint64 line, std::string_view text, const QString &conditionsId)
 {
     startEntry();
     std::vector<QString> &ids = m_filling.conditionsIds;
@@ -35,7 +59,7 @@ void ScannedRows::add(
     endEntry();
 }
 
-void ScannedRows::addMeasured(const MeasuredObject &object)
+void RowQueue::addMeasured(const MeasuredObject &object)
 {
     using Measured = Batch::Measured;
     startEntry();
@@ -69,13 +93,13 @@ void ScannedRows::addMeasured(const MeasuredObject &object)
     endEntry();
 }
 
-void ScannedRows::noteNested(int childIndex, const QString &note)
+void RowQueue::noteNested(int childIndex, const QString &note)
 {
     // The row added next goes into the batch being filled, and the note with it.
     m_filling.nested.emplace(childIndex, note);
 }
 
-void ScannedRows::startEntry()
+void RowQueue::startEntry()
 {
     if (m_filling.entries.empty()) {
         m_filling.entries.reserve(batchSize);
@@ -83,26 +107,24 @@ void ScannedRows::startEntry()
     }
 }
 
-void ScannedRows::endEntry()
+void RowQueue::endEntry()
 {
     if (m_filling.entries.size() >= batchSize || m_filling.bytes() >= m_batchBytes)
         handOver();
 }
 
-void ScannedRows::finish(const QHash<QString, QString> &otherConditions,
-    const QHash<QString, MeasuringConditions> &conditions)
+void RowQueue::finish(ReadEnd end)
 {
     if (!m_filling.entries.empty())
         handOver();
     std::unique_lock lock(m_mutex);
-    m_otherConditions = otherConditions;
-    m_conditions = conditions;
+    m_end = std::move(end);
     m_finished = true;
     lock.unlock();
     m_rowsReady.notify_one();
 }
 
-void ScannedRows::fail()
+void RowQueue::fail()
 {
     std::unique_lock lock(m_mutex);
     m_finished = true;
@@ -110,7 +132,7 @@ void ScannedRows::fail()
     m_rowsReady.notify_one();
 }
 
-void ScannedRows::handOver()
+void RowQueue::handOver()
 {
     const std::size_t bytes = m_filling.bytes();
     std::unique_lock lock(m_mutex);
@@ -133,7 +155,7 @@ void ScannedRows::handOver()
     m_rowsReady.notify_one();
 }
 
-void ScannedRows::stopTaking()
+void RowQueue::stopTaking()
 {
     std::unique_lock lock(m_mutex);
     m_consumerStopped = true;
@@ -145,34 +167,46 @@ void ScannedRows::stopTaking()
     m_roomMade.notify_one();
 }
 
-std::size_t ScannedRows::mostWaiting()
+std::size_t RowQueue::mostWaiting() const
 {
     const std::lock_guard lock(m_mutex);
     return m_mostWaiting;
 }
 
-bool ScannedRows::mustBeReadAgain() const
+bool RowQueue::mustBeReadAgain() const
 {
-    return m_measuredRows && m_measuredRows->voidedBy(m_conditions);
+    return m_measuredRows && m_measuredRows->voidedBy(m_end.conditions);
 }
 
-std::optional<KalidorError> ScannedRows::measuredFailure() const
+std::optional<KalidorError> RowQueue::measuredFailure() const
 {
     return m_measuredRows ? m_measuredRows->failure() : std::nullopt;
 }
 
-std::optional<ColourObjects::Row> ScannedRows::rowOf(
+std::optional<SourceRow> RowQueue::rowOf(
     const Batch &batch, const Batch::Entry &entry, std::size_t textStart)
 {
-    std::optional<ColourObjects::Row> row;
-    if (entry.measured < 0) {
+    std::optional<SourceRow> row;
+    if (entry.measured == -2) {
+        row = SourceRow { entry.childIndex, entry.line, batch.lines[m_lineTaken++], QString(),
+            QString(), QString(), QString() };
+    } else if (entry.measured == -1) {
         row = batch.row(entry, textStart);
+        // Entries are taken in order, so the next of a batch's origins and notes, if any, is
+        // the one to look at.
+        if (m_originTaken < batch.originsAndNotes.size()
+            && batch.originsAndNotes[m_originTaken].first
+                == std::size_t(&entry - batch.entries.data())) {
+            row->origin = batch.originsAndNotes[m_originTaken].second[0];
+            row->note = batch.originsAndNotes[m_originTaken].second[1];
+            ++m_originTaken;
+        }
     } else {
         const MeasuredObject object = batch.measuredObject(entry, textStart);
         const std::optional<MeasuredRow> made = m_measuredRows->row(object);
         if (!made)
             return std::nullopt;
-        row = ColourObjects::Row { entry.childIndex, entry.line, made->text, made->conditionsId,
+        row = SourceRow { entry.childIndex, entry.line, made->text, made->conditionsId,
             made->source, made->note, QString() };
     }
     if (batch.nested && batch.nested->first == entry.childIndex)
@@ -180,7 +214,7 @@ std::optional<ColourObjects::Row> ScannedRows::rowOf(
     return row;
 }
 
-MeasuredObject ScannedRows::Batch::measuredObject(const Entry &entry, std::size_t textStart) const
+MeasuredObject RowQueue::Batch::measuredObject(const Entry &entry, std::size_t textStart) const
 {
     using Text = Measured::Text;
     const Measured &made = measured[std::size_t(entry.measured)];
@@ -207,7 +241,7 @@ MeasuredObject ScannedRows::Batch::measuredObject(const Entry &entry, std::size_
     return object;
 }
 
-std::uint32_t ScannedRows::Batch::conditionsIndex(const QString &id)
+std::uint32_t RowQueue::Batch::conditionsIndex(const QString &id)
 {
     // A file names few sets of conditions.
     const auto found = std::find(conditionsIds.cbegin(), conditionsIds.cend(), id);
@@ -217,23 +251,26 @@ std::uint32_t ScannedRows::Batch::conditionsIndex(const QString &id)
     return std::uint32_t(conditionsIds.size() - 1);
 }
 
-ColourObjects::Row ScannedRows::Batch::row(const Entry &entry, std::size_t textStart) const
+SourceRow RowQueue::Batch::row(const Entry &entry, std::size_t textStart) const
 {
     return { entry.childIndex, entry.line,
         QString::fromUtf8(texts.data() + textStart, qsizetype(entry.textEnd - textStart)),
         conditionsIds[entry.conditions], QString(), QString(), QString() };
 }
 
-void ScannedRows::Batch::clear()
+void RowQueue::Batch::clear()
 {
     entries.clear();
     texts.clear();
     conditionsIds.clear();
     measured.clear();
+    lines.clear();
+    originsAndNotes.clear();
+    lineBytes = 0;
     nested.reset();
 }
 
-ScannedRows::Batch ScannedRows::next(Batch used)
+RowQueue::Batch RowQueue::next(Batch used)
 {
     used.clear();
     std::unique_lock lock(m_mutex);
@@ -244,6 +281,8 @@ ScannedRows::Batch ScannedRows::next(Batch used)
         return {};
     Batch batch = std::move(m_ready.front());
     m_ready.pop_front();
+    m_lineTaken = 0;
+    m_originTaken = 0;
     m_waiting -= batch.bytes();
     lock.unlock();
     m_roomMade.notify_one();

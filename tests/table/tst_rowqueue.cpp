@@ -1,8 +1,8 @@
 #include "base/kalidorerror.h"
 #include "base/silentobserver.h"
-#include "table/cxf3/scannedrows.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"
+#include "table/rowconsumer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,7 +39,7 @@ QByteArray objects(const QList<qsizetype> &nameLengths)
 struct ConsumerFailure { };
 
 // Takes the rows through a queue of `bound` bytes, more slowly than the scan makes them.
-class SlowConsumer final : public ScannedRowsConsumer {
+class SlowConsumer final : public RowConsumer {
 public:
     SlowConsumer(std::size_t bound, bool fails)
         : m_bound(bound)
@@ -47,18 +47,19 @@ public:
     {
     }
 
-    void consume(ScannedRows &rows) override
+    void take(const SourceRow &row, qsizetype tableLine) override
     {
         called = true;
-        rows.forEachRow([this](const ColourObjects::Row &row, qsizetype) {
-            if (m_fails)
-                throw ConsumerFailure();
-            names.append(row.text.section(u'\t', 0, 0));
-            if (names.size() % 64 == 0)
-                QThread::msleep(1);
-        });
-        mostWaiting = rows.mostWaiting();
+        if (m_fails)
+            throw ConsumerFailure();
+        // The header line the table starts with is no object's.
+        if (tableLine == 0)
+            return;
+        names.append(row.text.section(u'\t', 0, 0));
+        if (names.size() % 64 == 0)
+            QThread::msleep(1);
     }
+    void finish(const RowQueue &rows) override { mostWaiting = rows.mostWaiting(); }
 
     std::size_t queueBound() const override { return m_bound; }
 
@@ -75,7 +76,7 @@ private:
 
 // The scan hands its rows to the consumer through a bounded queue, waiting while it is full;
 // it must never wait for a consumer that is gone or will not come.
-class TestScannedRows : public QObject {
+class TestRowQueue : public QObject {
     Q_OBJECT
 
 private slots:
@@ -90,7 +91,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-QString TestScannedRows::writeFile(const QByteArray &bytes)
+QString TestRowQueue::writeFile(const QByteArray &bytes)
 {
     const QString path = m_dir.filePath(QStringLiteral("file.cxf"));
     QFile file(path);
@@ -99,7 +100,7 @@ QString TestScannedRows::writeFile(const QByteArray &bytes)
     return path;
 }
 
-void TestScannedRows::everyRowInOrderWithinTheBound_data()
+void TestRowQueue::everyRowInOrderWithinTheBound_data()
 {
     QTest::addColumn<QList<qsizetype>>("nameLengths");
     QTest::addColumn<bool>("boundHolds");
@@ -112,7 +113,7 @@ void TestScannedRows::everyRowInOrderWithinTheBound_data()
     QTest::newRow("a row larger than the bound") << oneLarge << false;
 }
 
-void TestScannedRows::everyRowInOrderWithinTheBound()
+void TestRowQueue::everyRowInOrderWithinTheBound()
 {
     QFETCH(QList<qsizetype>, nameLengths);
     QFETCH(bool, boundHolds);
@@ -125,9 +126,8 @@ void TestScannedRows::everyRowInOrderWithinTheBound()
     SlowConsumer consumer(bound, false);
     XmlDocument document;
     SilentObserver observer;
-    const OpenedTable table
-        = openColourTable(path, document, observer, Cxf3Recognition::RootLine, &consumer);
-    QCOMPARE(table.kind, TableKind::Cxf3);
+    const OpenedTable table = openColourTable(path, document, observer, {}, &consumer);
+    QVERIFY(table.isRecognised() && !table.isTextTable());
     QCOMPARE(consumer.names, expected);
     QVERIFY(consumer.mostWaiting > 0);
     if (boundHolds)
@@ -135,26 +135,31 @@ void TestScannedRows::everyRowInOrderWithinTheBound()
             consumer.mostWaiting <= bound, QByteArray::number(qulonglong(consumer.mostWaiting)));
 }
 
-void TestScannedRows::noConsumerToWaitFor_data()
+void TestRowQueue::noConsumerToWaitFor_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("consumerFails");
+    QTest::addColumn<bool>("consumerCalled");
     QTest::addColumn<QString>("outcome");
 
     // A few KB of rows, then a million line ends: the scan fills the queue of 1 KB and waits
     // long before the classification, which reads every line, is over.
     const QByteArray many = objects(QList<qsizetype>(100, 20)) + QByteArray(1000000, '\n');
-    QTest::newRow("a text table") << cxf(many, "<!--\nName\tL*\ta*\tb*\n-->\n") << false
+    // A text table's own lines go to the consumer instead.
+    QTest::newRow("a text table") << cxf(many, "<!--\nName\tL*\ta*\tb*\n-->\n") << false << true
                                   << QStringLiteral("text table");
-    QTest::newRow("the classification fails") << "\xEF\xBB\xBF" + cxf(many, "<!-- \xFF -->\n")
-                                              << false << QStringLiteral("Invalid UTF-8 sequence");
-    QTest::newRow("the consumer fails") << cxf(many) << true << QStringLiteral("consumer failed");
+    QTest::newRow("the classification fails")
+        << "\xEF\xBB\xBF" + cxf(many, "<!-- \xFF -->\n") << false << false
+        << QStringLiteral("Invalid UTF-8 sequence");
+    QTest::newRow("the consumer fails")
+        << cxf(many) << true << true << QStringLiteral("consumer failed");
 }
 
-void TestScannedRows::noConsumerToWaitFor()
+void TestRowQueue::noConsumerToWaitFor()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, consumerFails);
+    QFETCH(bool, consumerCalled);
     QFETCH(QString, outcome);
     const QString path = writeFile(file);
 
@@ -163,18 +168,17 @@ void TestScannedRows::noConsumerToWaitFor()
     SilentObserver observer;
     QString opened;
     try {
-        const OpenedTable table
-            = openColourTable(path, document, observer, Cxf3Recognition::RootLine, &consumer);
-        opened = table.kind == TableKind::TextTable ? QStringLiteral("text table")
-                                                    : QStringLiteral("not a text table");
+        const OpenedTable table = openColourTable(path, document, observer, {}, &consumer);
+        opened = table.isTextTable() ? QStringLiteral("text table")
+                                     : QStringLiteral("not a text table");
     } catch (const KalidorError &error) {
         opened = error.text();
     } catch (const ConsumerFailure &) {
         opened = QStringLiteral("consumer failed");
     }
     QVERIFY2(opened.contains(outcome), qPrintable(opened));
-    QCOMPARE(consumer.called, consumerFails);
+    QCOMPARE(consumer.called, consumerCalled);
 }
 
-QTEST_GUILESS_MAIN(TestScannedRows)
-#include "tst_scannedrows.moc"
+QTEST_GUILESS_MAIN(TestRowQueue)
+#include "tst_rowqueue.moc"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/kalidorerror.h"
-#include "table/cxf3/colourobjects.h"
 #include "table/cxf3/cxf3values.h"
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuredrows.h"
 #include "table/cxf3/measuringconditions.h"
+#include "table/sourcerow.h"
 
 #include <QHash>
 #include <QString>
@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
-// The rows of a CxF3 file handed from the thread that scans it (the producer) to a thread that
-// uses them meanwhile (the consumer), through a queue of batches, so that neither waits on the
-// other for each row and a row need not be kept once it is used. Only the producer adds; only
-// the consumer takes.
+// The rows of a colour file handed from the thread that reads it (the producer, a colour
+// source) to the thread that uses them meanwhile (the consumer), through a queue of batches, so
+// that neither waits on the other for each row and a row need not be kept once it is used. Only
+// the producer adds; only the consumer takes.
 //
-// The producer adds a row's text as the UTF-8 it read; the consumer's thread makes it a row.
-// So the scanning thread, which the whole read waits for, neither allocates nor decodes for
-// each row.
+// The producer adds a row's fields as the UTF-8 it read; the consumer's thread makes it a
+// SourceRow. So the reading thread, which the whole read waits for, neither allocates nor
+// decodes for each row. A text table's lines, decoded as they are read, go in as they are.
 //
 // The queue is bounded: once the rows waiting in it take `bound` bytes, the producer waits for
 // the consumer to take some. A batch is handed over when it holds 512 rows or a quarter of the
@@ -38,71 +38,93 @@
 //
 // For D50 values the producer hands on what each object gives as written, and the consumer's
 // thread makes its row (see MeasuredRows), so that the sums run beside the scan.
-class ScannedRows {
+class RowQueue {
 public:
     static constexpr std::size_t defaultBound = std::size_t(4) << 20;
 
-    // With `keptForTable`, forEachRow keeps the rows it has given to the consumer, for the
-    // table. With `measured`, the objects added by addMeasured become rows through it.
-    explicit ScannedRows(bool keptForTable = false, std::size_t bound = defaultBound,
-        std::optional<MeasuredRows> measured = std::nullopt);
+    // A colour's row as a typed source gives it, its texts in UTF-8.
+    struct Fields {
+        int position = 0;
+        qint64 line = 0;
+        std::string_view name;
+        std::array<std::string_view, 3> values; // L*, a*, b*
+        QString origin; // where the values come from, if a rule made them
+        QString note; // what its record should warn of
+    };
 
-    // The producer's side: the row of a colour object (see ColourObjects::Row), its text in
-    // UTF-8. Waits while the queue is full; drops the row once the consumer has stopped.
-    void add(int childIndex, qint64 line, std::string_view text, const QString &conditionsId);
+    // With `measured`, the objects added by addMeasured become rows through it.
+    explicit RowQueue(
+        std::size_t bound = defaultBound, std::optional<MeasuredRows> measured = std::nullopt);
+
+    // The producer's side. Each waits while the queue is full, and drops the row once the
+    // consumer has stopped.
+    // A colour's row; the name and the values are kept to one line (see appendAsOneLine).
+    void add(const Fields &fields);
+    // A row made already: its text "name\tL\tA\tB" in UTF-8, one line, of the colour at
+    // `position`, whose values refer to the measuring conditions `conditionsId`.
+    void add(int position, qint64 line, std::string_view text, const QString &conditionsId);
+    // A text table's line `index` (from 0), as decoded.
+    void addLine(int index, const QString &text);
     // The same for an object of which a row of D50 values is to be made; its texts are copied.
     void addMeasured(const MeasuredObject &object);
-    // The row of the object `childIndex`, added next, notes a colour object nested in it (see
-    // ColourObjects::Row::nestedNote).
-    void noteNested(int childIndex, const QString &note);
-    // The scan went well: the rows added are all there are, and `otherConditions` and
-    // `conditions` are what it found (see ColourObjects). Waits as add does.
-    void finish(const QHash<QString, QString> &otherConditions,
-        const QHash<QString, MeasuringConditions> &conditions = {});
-    // The scan failed: the rows in the queue are all the consumer gets, and they do not count.
+    // The row of the colour at `position`, added next, notes a colour object nested in it (see
+    // SourceRow::nestedNote).
+    void noteNested(int position, const QString &note);
+    // What a read found once it has gone through the file.
+    struct ReadEnd {
+        // How many positions the rows' positions count through (a CxF3 collection's
+        // children, a text table's lines), for the progress.
+        int positions = 0;
+        // The colour that could not be read: the read ended there, after the rows before it.
+        std::optional<KalidorError> failure {};
+        // Of a CxF3 file: the measuring conditions whose TristimulusSpec names another
+        // illuminant or observer than D50 with 2° (see ColourObjects), and for D50 values
+        // every set of them, by Id.
+        QHash<QString, QString> otherConditions {};
+        QHash<QString, MeasuringConditions> conditions {};
+    };
+    // The read went well: the rows added are all there are. Waits as add does.
+    void finish(ReadEnd end);
+    // The read failed: the rows in the queue are all the consumer gets, and they do not count.
     // Never waits.
     void fail();
 
-    // The consumer's side: takes every row in document order, waiting for them while the scan
-    // goes on, and calls `use(row, line)` for each, `line` being its line in the table the
-    // reader makes (the header line is 0). Returns the number of rows once the scan is over
-    // and every row is taken.
-    template<class Use> qsizetype forEachRow(Use &&use)
+    // The consumer's side: takes every row in the order of the file, waiting for them while
+    // the read goes on, and calls `use(row, line)` for each, `line` being its line in the table
+    // the host shows, from `firstLine` on (1 below the header line a typed source's table
+    // starts with, 0 for a text table's own lines). Returns the number of rows once the read is
+    // over and every row is taken.
+    template<class Use> qsizetype forEachRow(qsizetype firstLine, Use &&use)
     {
-        qsizetype line = 0;
-        for (Batch batch = next(); !batch.entries.empty(); batch = next(std::move(batch))) {
+        qsizetype line = firstLine;
+        for (Batch batch = next(Batch()); !batch.entries.empty(); batch = next(std::move(batch))) {
             std::size_t textStart = 0;
             for (const Batch::Entry &entry : batch.entries) {
-                std::optional<ColourObjects::Row> row = rowOf(batch, entry, textStart);
+                std::optional<SourceRow> row = rowOf(batch, entry, textStart);
                 textStart = entry.textEnd;
                 // From an object whose values could not be made on, there are no more rows.
                 if (!row)
                     continue;
-                use(std::as_const(*row), ++line);
-                if (m_keptForTable)
-                    m_kept.push_back(std::move(*row));
+                use(std::move(*row), line++);
             }
         }
-        return line;
+        return line - firstLine;
     }
     // The consumer takes no more rows: it is done, it failed, or it will never come. The queue
     // is emptied, and a producer waiting for room goes on, dropping every row from then on.
     void stopTaking();
-    // Once forEachRow is done.
-    const QHash<QString, QString> &otherConditions() const { return m_otherConditions; }
+    // Once forEachRow is done: what the read found, if it went well.
+    const ReadEnd &end() const { return m_end; }
+    const QHash<QString, QString> &otherConditions() const { return m_end.otherConditions; }
     // Once forEachRow is done: the D50 rows were made as if the file listed no measuring
     // conditions, and its conditions change them (see MeasuredRows::voidedBy). The file is to
-    // be read again, with `conditions()` known.
+    // be read again, with `end().conditions` known.
     bool mustBeReadAgain() const;
-    const QHash<QString, MeasuringConditions> &conditions() const { return m_conditions; }
     // Once forEachRow is done: why the D50 values of an object could not be made, if they could
     // not; no row was made from it on.
     std::optional<KalidorError> measuredFailure() const;
-    // Once forEachRow is done: the rows it kept, in document order.
-    std::deque<ColourObjects::Row> takeKeptRows() { return std::exchange(m_kept, {}); }
-
     // The most bytes of rows that have waited in the queue at once so far.
-    std::size_t mostWaiting();
+    std::size_t mostWaiting() const;
 
 private:
     struct Batch {
@@ -111,7 +133,8 @@ private:
             std::uint32_t conditions; // its index in conditionsIds
             qint64 line;
             std::size_t textEnd; // in texts; the text starts where the previous entry's ends
-            std::int32_t measured; // its index in measured, or -1 for a row
+            // Its index in measured; -1 for a row made, -2 for a line in `lines`.
+            std::int32_t measured;
         };
         // An object added by addMeasured: its texts follow one another in `texts` from where its
         // entry's text starts, in the order of `Text`.
@@ -129,11 +152,15 @@ private:
         // Each measuring-conditions Id once for a run of rows that share it, as they mostly do.
         std::vector<QString> conditionsIds;
         std::vector<Measured> measured;
+        // The decoded lines of a text table, and the origins and notes of typed rows, in
+        // the order of their entries.
+        std::vector<QString> lines;
+        std::vector<std::pair<std::size_t, std::array<QString, 2>>> originsAndNotes;
         // The one row of a file that notes a nested object, by its object's child index.
         std::optional<std::pair<int, QString>> nested;
 
         // The row of `entry`, whose text starts at `textStart`.
-        ColourObjects::Row row(const Entry &entry, std::size_t textStart) const;
+        SourceRow row(const Entry &entry, std::size_t textStart) const;
         // The object of `entry`, whose texts start at `textStart`.
         MeasuredObject measuredObject(const Entry &entry, std::size_t textStart) const;
         // The index in conditionsIds of `id`, which is added unless it is there.
@@ -142,12 +169,16 @@ private:
         void clear();
         // What counts against the bound: the entries too, so that rows without text are
         // bounded as well.
-        std::size_t bytes() const { return texts.size() + entries.size() * sizeof(Entry); }
+        std::size_t bytes() const
+        {
+            return texts.size() + entries.size() * sizeof(Entry) + lineBytes;
+        }
+        std::size_t lineBytes = 0;
     };
 
     // The row of `entry` of `batch`: as added, or made from the object added; nothing for an
     // object whose values could not be made and all after it.
-    std::optional<ColourObjects::Row> rowOf(
+    std::optional<SourceRow> rowOf(
         const Batch &batch, const Batch::Entry &entry, std::size_t textStart);
     // Starts the batch being filled, and hands it over once it is full.
     void startEntry();
@@ -158,15 +189,17 @@ private:
     // scan is over and every row is taken. `used`, the batch taken before, is kept for the
     // producer to fill again, so that batches are not allocated (and their pages faulted in)
     // anew.
-    Batch next(Batch used = {});
+    Batch next(Batch used);
 
-    const bool m_keptForTable;
     std::optional<MeasuredRows> m_measuredRows; // the consumer's alone
+    std::string m_oneLine; // the producer's: the row add(Fields) makes
+    // The consumer's: the next of the batch being taken's lines, and origins and notes.
+    std::size_t m_lineTaken = 0;
+    std::size_t m_originTaken = 0;
     const std::size_t m_bound;
     const std::size_t m_batchBytes;
-    std::deque<ColourObjects::Row> m_kept; // the consumer's alone until it is done
     Batch m_filling; // the producer's, not yet handed over
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_rowsReady; // the consumer waits on it
     std::condition_variable m_roomMade; // the producer waits on it
     std::deque<Batch> m_ready;
@@ -175,24 +208,5 @@ private:
     std::size_t m_mostWaiting = 0;
     bool m_finished = false;
     bool m_consumerStopped = false;
-    QHash<QString, QString> m_otherConditions;
-    QHash<QString, MeasuringConditions> m_conditions;
-};
-
-// Uses the rows of a file while it is scanned as a CxF3 file (see openColourTable).
-class ScannedRowsConsumer {
-public:
-    virtual ~ScannedRowsConsumer() = default;
-    // Takes every row from `rows` through forEachRow.
-    virtual void consume(ScannedRows &rows) = 0;
-    // Whether the opened table is to hold the rows as well, as it does without a consumer; the
-    // consumer then takes them through forEachRow.
-    virtual bool tableKeepsRows() const { return false; }
-    // How many bytes of rows may wait in the queue for the consumer (see ScannedRows).
-    virtual std::size_t queueBound() const { return ScannedRows::defaultBound; }
-    // Which values the rows are to give.
-    virtual Cxf3Values values() const { return Cxf3Values::AsGiven; }
-    // For D50 values: forgets every row taken, for the file is to be read again (see
-    // ScannedRows::mustBeReadAgain).
-    virtual void restart() { }
+    ReadEnd m_end;
 };

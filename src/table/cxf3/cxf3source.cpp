@@ -1,0 +1,41 @@
+#include "cxf3source.h"
+
+#include "base/inputfile.h"
+#include "table/cxf3/colourobjectscanner.h"
+#include "table/cxf3/cxf3rootverdict.h"
+#include "table/filetype.h"
+#include "table/rowqueue.h"
+
+QString Cxf3Source::kindAndTest() const
+{
+    return QStringLiteral("a CxF3 file (no line starting its cc:CxF root element)");
+}
+
+SourceVerdict Cxf3Source::judge(
+    const InputFile &file, const ReadOptions &options, const std::atomic<bool> &stopRequested) const
+{
+    // A CxF3 file opens with its XML declaration: the root line counts from the second line.
+    const qsizetype rootLine = cxf3RootLineIndex(file, &stopRequested);
+    if (rootLine >= 1)
+        return { true };
+    if (stopRequested)
+        return {};
+    // Only a file that the line rule passes over is looked at again, up to its root element.
+    const Cxf3RootVerdict root = judgeCxf3Root(file);
+    if (root.isCxf3 && options.recognition == Cxf3Recognition::AnyRootElement)
+        return { true };
+    return { false, root.reason, root.line, root.isCxf3 };
+}
+
+void Cxf3Source::read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
+    const std::atomic<bool> &stopRequested) const
+{
+    try {
+        ColourObjects objects = scanColourObjects(file, &stopRequested, &rows, options.values);
+        rows.finish({ objects.childCount, std::move(objects.failure),
+            std::move(objects.otherConditions), std::move(objects.conditions) });
+    } catch (...) {
+        rows.fail();
+        throw;
+    }
+}

@@ -1,0 +1,45 @@
+#include "texttablesource.h"
+
+#include "base/inputfile.h"
+#include "base/inputfiledevice.h"
+#include "base/kalidorerror.h"
+#include "table/filetype.h"
+#include "table/linereader.h"
+#include "table/rowqueue.h"
+
+#include <limits>
+
+QString TextTableSource::kindAndTest() const
+{
+    return QStringLiteral("a colour table (no line \"Name\\tL*\\ta*\\tb*\")");
+}
+
+SourceVerdict TextTableSource::judge(
+    const InputFile &file, const ReadOptions &, const std::atomic<bool> &) const
+{
+    return { detectTableKindOfFile(file) == TableKind::TextTable };
+}
+
+void TextTableSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
+    const std::atomic<bool> &stopRequested) const
+{
+    InputFileDevice device(file);
+    try {
+        LineReader reader(device);
+        QString line;
+        int index = 0;
+        for (; !stopRequested && reader.readLine(line); ++index) {
+            // A line's index counts its progress; no table that fits in memory comes near.
+            if (index == std::numeric_limits<int>::max())
+                throw KalidorError(QStringLiteral("it holds more lines than a table can"));
+            rows.addLine(index, line);
+        }
+        rows.finish({ index });
+    } catch (const KalidorError &error) {
+        rows.fail();
+        throw error.inFile(file.path());
+    } catch (...) {
+        rows.fail();
+        throw;
+    }
+}
