@@ -1,51 +1,27 @@
 #include "heldrecords.h"
 
-#include "specialcolorrecord.h"
+#include "recordformat.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-struct RecordParts {
-    QStringView name;
-    QStringView values;
-};
-
 // Whether one of the values is a number: a line whose values are words, such as a header
 // line, holds no colour to replace or to warn of.
 bool holdsANumber(QStringView values)
 {
     // Without a list per line: every line of the database is looked at.
-    for (const QStringView value : values.tokenize(RecordText::separator)) {
+    for (const QStringView value : values.tokenize(RecordFormat::valueSeparator)) {
         if (plainDecimal(value))
             return true;
     }
     return false;
 }
 
-std::optional<RecordParts> splitRecord(QStringView line)
-{
-    using namespace RecordText;
-    if (line.startsWith(legacyNameTag)) {
-        const qsizetype tag = line.lastIndexOf(legacyLabTag);
-        if (tag < legacyNameTag.size())
-            return std::nullopt;
-        return RecordParts { line.sliced(legacyNameTag.size(), tag - legacyNameTag.size()),
-            line.sliced(tag + legacyLabTag.size()) };
-    }
-    qsizetype end = line.size();
-    for (int values = 0; values < 3; ++values) {
-        end = end > 0 ? line.lastIndexOf(separator, end - 1) : -1;
-        if (end < 0)
-            return std::nullopt;
-    }
-    return RecordParts { line.first(end), line.sliced(end + 1) };
-}
-
 std::optional<RecordParts> recordParts(QStringView line)
 {
-    std::optional<RecordParts> parts = splitRecord(line);
+    std::optional<RecordParts> parts = RecordFormat::ofLine(line).split(line);
     if (parts && !holdsANumber(parts->values))
         return std::nullopt;
     return parts;

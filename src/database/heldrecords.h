@@ -20,10 +20,10 @@ struct HeldRecord {
 };
 
 // The records of a database file's lines, in either form, by name as decoded from the file,
-// so that a name appended can be looked up in constant time. A CSV record's name is what comes
-// before its last three commas, a legacy record's what comes between its first tag and the last
-// of its second, as the records are written. A line that is neither, or whose values hold no
-// number at all (a header line such as "Name,L,a,b"), names nothing.
+// so that a name appended can be looked up in constant time. Each line is split by the
+// RecordFormat of the form it has, which gives a name back as it was written. A line that has
+// neither form's shape, or whose values hold no number at all (a header line such as
+// "Name,L,a,b"), names nothing.
 class HeldRecords {
 public:
     explicit HeldRecords(QStringList lines);

@@ -1,6 +1,6 @@
 #include "labvalues.h"
 
-#include "specialcolorrecord.h"
+#include "recordformat.h"
 #include "table/colourtable.h"
 #include "table/splittabfields.h"
 
@@ -8,7 +8,7 @@
 
 std::optional<LabValues> labOfValueList(QStringView values)
 {
-    const QList<QStringView> parts = values.split(RecordText::separator);
+    const QList<QStringView> parts = values.split(RecordFormat::valueSeparator);
     if (parts.size() != 3)
         return std::nullopt;
     return labOf(parts.at(0), parts.at(1), parts.at(2));
@@ -27,15 +27,9 @@ std::optional<LabValues> labOfRow(const QString &line)
 
 std::optional<LabValues> labOfRecord(QStringView record)
 {
-    using namespace RecordText;
-    if (record.startsWith(legacyNameTag)) {
-        const qsizetype values = record.lastIndexOf(legacyLabTag);
-        if (values < 0)
-            return std::nullopt;
-        return labOfValueList(record.sliced(values + legacyLabTag.size()));
-    }
-    const QList<QStringView> parts = record.split(separator);
-    if (parts.size() != 4)
+    const RecordFormat &format = RecordFormat::ofLine(record);
+    const std::optional<RecordParts> parts = format.split(record);
+    if (!parts || !format.keepsNameWhole(parts->name))
         return std::nullopt;
-    return labOf(parts.at(1), parts.at(2), parts.at(3));
+    return labOfValueList(parts->values);
 }

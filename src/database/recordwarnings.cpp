@@ -6,6 +6,7 @@
 #include "colorimetry/colourdifference.h"
 #include "heldrecords.h"
 #include "labvalues.h"
+#include "recordformat.h"
 
 #include <QHash>
 #include <QStringList>
@@ -151,7 +152,7 @@ QString asWritten(const QString &text, TextEncoding encoding)
 
 RecordChecker::RecordChecker(
     RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows, const HeldRecords *held)
-    : m_form(form)
+    : m_format(&RecordFormat::of(form))
     , m_encoding(encoding)
     , m_rowsAre(rowsAre)
     , m_held(held)
@@ -248,14 +249,8 @@ QStringView RecordChecker::checkName(const QString &name, QStringView key)
                            "matches only one of them")
                 .arg(writtenName.toString())
                 .arg(firstLine));
-    if (m_form == RecordForm::Csv && name.contains(u','))
-        warn(WarningKind::Comma,
-            QStringLiteral("the name holds a comma, which starts a new field of the CSV "
-                           "record"));
-    if (m_form == RecordForm::Csv && name.contains(u'"'))
-        warn(WarningKind::Quote,
-            QStringLiteral("the name holds a double quote, which a CSV reader takes for "
-                           "the start or end of a quoted field"));
+    for (const auto &[kind, what] : m_format->nameWarnings(name))
+        warn(kind, what);
     if (holdsControlCharacter(name))
         warn(WarningKind::Control, controlCharacters(name));
     return writtenName;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class HeldRecords;
+class RecordFormat;
 
 // `text` as it reads back from a file written in `encoding`: the name a record is written with.
 QString asWritten(const QString &text, TextEncoding encoding);
@@ -52,7 +53,7 @@ private:
     void checkEmptyValue(QStringView row);
     void checkValues(const QStringList &fields);
 
-    RecordForm m_form;
+    const RecordFormat *m_format;
     TextEncoding m_encoding;
     Rows m_rowsAre;
     const HeldRecords *m_held;
