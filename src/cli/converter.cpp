@@ -3,10 +3,10 @@
 #include "base/kalidorerror.h"
 #include "base/silentobserver.h"
 #include "conversion/conversion.h"
+#include "conversion/conversionerrors.h"
 #include "database/listindexerror.h"
 #include "reportfile.h"
 #include "runreport.h"
-#include "table/cxf3/xmldocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,25 +33,6 @@ struct Failure {
 [[noreturn]] void fail(ExitStatus status, const QString &message)
 {
     throw Failure { status, message };
-}
-
-void writeStandardOutput(QIODevice &device, const EncodedLines &records)
-{
-    const QByteArray bytes = records.withMark();
-    if (device.write(bytes) != bytes.size())
-        fail(ExitStatus::OutputUnwritable,
-            QStringLiteral("standard output could not be written: %1").arg(device.errorString()));
-}
-
-// By the time this is called, what the run held is freed, so the message can still be made.
-// The input is what needs the memory: its records, and the names that the check compares.
-Failure outOfMemory(const QString &input)
-{
-    return { ExitStatus::InputUnreadable,
-        KalidorError::at(input,
-            QStringLiteral("memory ran out while converting it, so nothing was written; close "
-                           "other programs or raise the memory limit (ulimit -v) and run again"))
-            .text() };
 }
 
 // A report that cannot be written fails the run before anything else is written.
@@ -153,7 +134,6 @@ ConversionResult Converter::run(const ConversionRequest &request) const
     // Until the whole table is read, no record counts, nor is reported.
     bool recordsMade = false;
     try {
-        const bool toStandardOutput = request.output == u"-";
         if (report || request.keepOutcomes) {
             try {
                 result.outcomes = makeSpool(request.report);
@@ -162,22 +142,21 @@ ConversionResult Converter::run(const ConversionRequest &request) const
                 failReport(error);
             }
         }
-        XmlDocument document;
+        const bool toStandardOutput = request.output == u"-";
+        const RecordTarget target { toStandardOutput ? QString() : request.output,
+            toStandardOutput ? &m_standardOutput : nullptr, request.append, request.replace,
+            request.strict, { rivalWait, request.saveNotes } };
         SilentObserver observer;
         std::optional<Conversion> conversion;
         try {
-            conversion.emplace(request.input, document, observer,
-                Conversion::Options { .records = Conversion::Records::WhileReading,
+            conversion.emplace(request.input, observer,
+                Conversion::Options { .read = { request.anyCxf3 ? Cxf3Recognition::AnyRootElement
+                                                                : Cxf3Recognition::RootLine,
+                                          request.d50 ? Cxf3Values::D50 : Cxf3Values::AsGiven },
                     .form = request.form,
                     .rows = request.rows,
-                    .recognition
-                    = request.anyCxf3 ? Cxf3Recognition::AnyRootElement : Cxf3Recognition::RootLine,
-                    .output = toStandardOutput ? QString() : request.output,
-                    .append = request.append,
-                    .replace = request.replace,
-                    .outcomes = result.outcomes.get(),
-                    .values = request.d50 ? Cxf3Values::D50 : Cxf3Values::AsGiven,
-                    .save = { rivalWait, request.saveNotes } });
+                    .outcomes = result.outcomes.get() },
+                &target);
         } catch (const ListIndexError &error) {
             // The line of the file: a text table's own line, or where a CxF3 object starts.
             fail(ExitStatus::RowNotConvertible,
@@ -196,26 +175,21 @@ ConversionResult Converter::run(const ConversionRequest &request) const
         result.records = conversion->records();
         result.replaced = conversion->replacedRecords();
         result.unchanged = conversion->unchangedRecords();
-        result.warnings = conversion->warnings(conversion->encoding());
-        const qsizetype refused = request.replace
-            ? std::count_if(result.warnings.cbegin(), result.warnings.cend(),
-                [](const RecordWarning &warning) { return warning.kind != WarningKind::Held; })
-            : result.warnings.size();
-        if (request.strict && refused > 0)
+        result.warnings = conversion->warnings();
+        try {
+            conversion->refuseIfStrict();
+        } catch (const RecordsRefused &refused) {
             fail(ExitStatus::RecordsWarned,
                 KalidorError::at(request.input,
-                    QStringLiteral("%1 with --strict, so nothing was written")
-                        .arg(refused == 1 ? QStringLiteral("1 warning")
-                                          : QStringLiteral("%1 warnings").arg(refused)))
+                    QStringLiteral("%1 with --strict, so nothing was written").arg(refused.text()))
                     .text());
+        }
         commitWithReport(report ? &*report : nullptr, request.report, result.outcomes.get(), result,
             reportFailed, [&] {
-                if (toStandardOutput) {
-                    writeStandardOutput(m_standardOutput, conversion->takeEncodedRecords());
-                    return;
-                }
                 try {
                     result.note = conversion->save();
+                } catch (const MemoryRanOut &error) {
+                    fail(ExitStatus::InputUnreadable, error.text());
                 } catch (const KalidorError &error) {
                     fail(ExitStatus::OutputUnwritable, error.text());
                 }
@@ -223,12 +197,7 @@ ConversionResult Converter::run(const ConversionRequest &request) const
     } catch (const Failure &failure) {
         failed(failure);
     } catch (const std::bad_alloc &) {
-        failed(outOfMemory(request.input));
-    } catch (const std::system_error &error) {
-        // A thread refused for want of memory for its stack.
-        if (error.code() != std::errc::resource_unavailable_try_again)
-            throw;
-        failed(outOfMemory(request.input));
+        failed({ ExitStatus::InputUnreadable, MemoryRanOut(request.input).text() });
     }
     // A failed run is reported too, with nothing written.
     if (report && !reportFailed && result.status != ExitStatus::Done) {

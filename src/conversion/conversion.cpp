@@ -1,143 +1,116 @@
 // A conversion's threads:
 //
-//   Opening (see opencolourtable.cpp): the calling thread classifies the file while a scanning
-//   thread scans it as CxF3 and hands its rows over through a bounded queue; the calling thread
-//   takes them. Held, it keeps them for the table and makes their records in the form expected;
-//   while reading, it makes, encodes and checks each record and lets the row go.
+//   Opening (see opencolourtable.cpp): the calling thread asks the colour sources whether they
+//   read the file, and takes the rows that a reading thread hands over through a bounded queue.
+//   With a target it makes, encodes and checks each row's record as it takes it, and lets the
+//   row go; without, it keeps the rows for the table.
 //
-//   Records of a held table: the record loop runs on the calling thread (the host sees each
-//   record as it is made) while a second thread checks the same rows for the encoding the host
-//   expects; warnings() waits for that check, or checks again for another encoding. A save
-//   appending to a file that holds records checks again, against their names, beside the save.
+//   Records of a kept table: the record loop runs on the calling thread, the host seeing each
+//   record as it is made.
 //
-//   A text table while reading: it is loaded first; then its records are made and encoded on
-//   the calling thread while a second thread checks its rows.
+//   Save of a kept table: a second thread checks the table's rows for the target (its encoding
+//   and, when appending, the names it holds) while the calling thread writes the file.
 
 #include "conversion.h"
 
+#include "conversion/conversionerrors.h"
 #include "database/buildspecialcolors.h"
-#include "database/databaseencoding.h"
 #include "database/databasesave.h"
-#include "database/listindexerror.h"
 #include "database/recordassembly.h"
-#include "database/recordsinadvance.h"
+#include "database/recordwarnings.h"
+#include "table/cxf3/xmldocument.h"
 
+#include <QIODevice>
+
+#include <algorithm>
 #include <exception>
+#include <new>
+#include <system_error>
 #include <utility>
 
-Conversion::Conversion(
-    const QString &path, XmlDocument &document, LoopObserver &observer, const Options &options)
+namespace {
+
+// Throws RecordsRefused when `target` is strict and `warnings` refuse the records.
+void throwIfRefused(const RecordTarget &target, const QList<RecordWarning> &warnings)
 {
-    if (options.records == Records::WhileReading)
-        openWhileReading(path, document, observer, options);
-    else
-        openHeld(path, document, observer, options);
+    if (!target.strict)
+        return;
+    // Replacing records of the names the file holds is what was asked for.
+    const qsizetype refusing = target.replace
+        ? std::count_if(warnings.cbegin(), warnings.cend(),
+            [](const RecordWarning &warning) { return warning.kind != WarningKind::Held; })
+        : warnings.size();
+    if (refusing > 0)
+        throw RecordsRefused(refusing);
+}
+
+// Runs `step`; memory that runs out in it, or a thread refused for want of memory for its
+// stack, is MemoryRanOut for the file at `path`, once what the step held is freed.
+template<class Step> auto orMemoryRanOut(const QString &path, Step &&step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        throw MemoryRanOut(path);
+    } catch (const std::system_error &error) {
+        if (error.code() != std::errc::resource_unavailable_try_again)
+            throw;
+        throw MemoryRanOut(path);
+    }
+}
+
+} // namespace
+
+Conversion::Conversion(const QString &path, LoopObserver &observer, const Options &options,
+    const RecordTarget *target, XmlDocument *document)
+    : m_path(path)
+{
+    try {
+        orMemoryRanOut(path, [&] {
+            XmlDocument ownDocument;
+            open(path, observer, options, target, document ? *document : ownDocument);
+        });
+    } catch (const MemoryRanOut &) {
+        // What the conversion held goes before the host reports it.
+        m_assembly.reset();
+        m_output.reset();
+        m_table = {};
+        throw;
+    }
 }
 
 Conversion::~Conversion() = default;
 
-void Conversion::openHeld(
-    const QString &path, XmlDocument &document, LoopObserver &observer, const Options &options)
+void Conversion::open(const QString &path, LoopObserver &observer, const Options &options,
+    const RecordTarget *target, XmlDocument &document)
 {
-    RecordsInAdvance made(options.form);
-    m_table = openColourTable(
-        path, document, observer, { options.recognition, Cxf3Values::AsGiven }, &made);
-    m_tableLines = m_table.lines.size();
-    // Only when every used row made a record: a failing row fails the loop in its place.
-    if (m_table.isRecognised() && !made.failed()) {
-        m_recordsInAdvance = made.takeRecords();
-        m_formInAdvance = options.form;
+    if (target) {
+        m_target = *target;
+        // Locked and read before the file is, since the records are encoded in its encoding
+        // and checked against its names as they are made.
+        if (!target->path.isEmpty())
+            m_output = std::make_unique<DatabaseSave>(target->path, target->append, target->save);
+        m_assembly = std::make_unique<RecordAssembly>(options.form,
+            m_output ? m_output->encoding() : TextEncoding::DefaultCodePage, options.rows,
+            m_output ? m_output->heldRecords() : nullptr, target->append && target->replace,
+            options.outcomes, options.read.values);
     }
-}
-
-void Conversion::openWhileReading(
-    const QString &path, XmlDocument &document, LoopObserver &observer, const Options &options)
-{
-    if (!options.output.isEmpty())
-        m_output = std::make_unique<DatabaseSave>(options.output, options.append, options.save);
-    m_assembly = std::make_unique<RecordAssembly>(options.form,
-        m_output ? m_output->encoding() : options.encoding, options.rows,
-        m_output ? m_output->heldRecords() : nullptr, options.append && options.replace,
-        options.outcomes, options.values);
-    m_table = openColourTable(
-        path, document, observer, { options.recognition, options.values }, m_assembly.get());
-    if (m_table.isRecognised()) {
+    m_table = openColourTable(path, document, observer, options.read, m_assembly.get());
+    if (!m_table.isRecognised())
+        return;
+    if (m_assembly) {
         m_assembly->throwFailure();
         m_tableLines = m_assembly->tableLines();
+    } else {
+        m_tableLines = m_table.lines.size();
     }
 }
 
-NumberedLines Conversion::makeRecords(
-    RecordForm form, const QString &expectedPath, bool append, LoopObserver &observer)
+NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
 {
     Q_ASSERT(!m_assembly);
-    const TextEncoding expected = databaseEncoding(expectedPath, append);
     m_form = form;
-    m_checkedEncoding = expected;
-    m_warnings.reset();
-    // The check reads the table, not the records, so it runs beside the loop.
-    m_check = checkRecordsAside(m_table.lines, form, expected, m_table.rowNotes,
-        RowSelection::UsedRows, nullptr, m_table.nestedObject);
-    return BuildSpecialColors(m_table.lines, form, observer, RowSelection::UsedRows,
-        madeRecordsInAdvance(form) ? &m_recordsInAdvance->lines : nullptr);
-}
-
-QList<RecordWarning> Conversion::warnings(TextEncoding encoding)
-{
-    if (m_assembly) {
-        Q_ASSERT(encoding == m_assembly->encoding());
-        return m_assembly->takeWarnings();
-    }
-    checkFor(encoding);
-    return checkedWarnings();
-}
-
-QList<RecordWarning> Conversion::checkedWarnings()
-{
-    if (m_check.valid())
-        m_warnings = m_check.get();
-    return m_warnings.value_or(QList<RecordWarning>());
-}
-
-QString Conversion::save(const QString &path, const QStringList &records, bool append,
-    QList<RecordWarning> &warnings, std::chrono::milliseconds rivalWait)
-{
-    QStringList notes;
-    DatabaseSave database(
-        path, append, SaveOptions { rivalWait, [&notes](const QString &note) { notes << note; } });
-    // The save goes on while the check runs, whichever the encoding. The names the file holds
-    // are known only now, so a file that holds records is checked against them afresh.
-    checkFor(database.encoding(), database.heldRecords());
-    std::exception_ptr failure;
-    try {
-        notes << database.commit(records);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Before the file's records go: the check reads them.
-    warnings = checkedWarnings();
-    if (failure)
-        std::rethrow_exception(failure);
-    notes.removeAll(QString());
-    return notes.join(u'\n');
-}
-
-void Conversion::checkFor(TextEncoding encoding, const HeldRecords *held)
-{
-    if (encoding == m_checkedEncoding && !held && !m_checkedAgainstHeld)
-        return;
-    if (m_check.valid())
-        m_check.wait();
-    m_warnings.reset();
-    m_checkedEncoding = encoding;
-    m_checkedAgainstHeld = held != nullptr;
-    m_check = checkRecordsAside(m_table.lines, m_form, encoding, m_table.rowNotes,
-        RowSelection::UsedRows, held, m_table.nestedObject);
-}
-
-TextEncoding Conversion::encoding() const
-{
-    return m_assembly->encoding();
+    return BuildSpecialColors(m_table.lines, form, observer);
 }
 
 qsizetype Conversion::records() const
@@ -157,14 +130,68 @@ qsizetype Conversion::unchangedRecords() const
     return replacements ? replacements->unchanged() : 0;
 }
 
-EncodedLines Conversion::takeEncodedRecords()
+QList<RecordWarning> Conversion::warnings()
 {
-    return m_assembly->takeRecords();
+    if (!m_warnings)
+        m_warnings = m_assembly->takeWarnings();
+    return *m_warnings;
+}
+
+void Conversion::refuseIfStrict()
+{
+    throwIfRefused(*m_target, warnings());
 }
 
 QString Conversion::save()
 {
-    const HeldReplacements *replacements = m_assembly->replacements();
-    return m_output->commit(takeEncodedRecords(),
-        replacements ? replacements->replacedLines() : QHash<qsizetype, QString>());
+    return orMemoryRanOut(m_path, [this] {
+        refuseIfStrict();
+        if (!m_output) {
+            const QByteArray bytes = m_assembly->takeRecords().withMark();
+            if (m_target->device->write(bytes) != bytes.size())
+                throw KalidorError(QStringLiteral("standard output could not be written: %1")
+                                       .arg(m_target->device->errorString()));
+            return QString();
+        }
+        const HeldReplacements *replacements = m_assembly->replacements();
+        return m_output->commit(m_assembly->takeRecords(),
+            replacements ? replacements->replacedLines() : QHash<qsizetype, QString>());
+    });
+}
+
+QString Conversion::save(
+    const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings)
+{
+    Q_ASSERT(!m_assembly && !target.path.isEmpty());
+    return orMemoryRanOut(m_path, [&] {
+        QStringList notes;
+        const SaveOptions told { target.save.rivalWait, [&notes, &target](const QString &note) {
+                                    notes << note;
+                                    if (target.save.tell)
+                                        target.save.tell(note);
+                                } };
+        DatabaseSave database(target.path, target.append, told);
+        // The names the file holds, and its encoding, are known only now; the check reads the
+        // table, not the records, so it runs beside the save.
+        std::future<QList<RecordWarning>> check
+            = checkRecordsAside(m_table.lines, m_form, database.encoding(), m_table.rowNotes,
+                RowSelection::UsedRows, database.heldRecords(), m_table.nestedObject);
+        std::exception_ptr failure;
+        try {
+            if (target.strict) {
+                warnings = check.get();
+                throwIfRefused(target, warnings);
+            }
+            notes << database.commit(records);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Before the file's records go: the check reads them.
+        if (check.valid())
+            warnings = check.get();
+        if (failure)
+            std::rethrow_exception(failure);
+        notes.removeAll(QString());
+        return notes.join(u'\n');
+    });
 }

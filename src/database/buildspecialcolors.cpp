@@ -4,10 +4,9 @@
 #include "base/progressschedule.h"
 #include "database/recordloop.h"
 
-NumberedLines BuildSpecialColors(const NumberedLines &table, RecordForm form,
-    LoopObserver &observer, RowSelection rows, const QStringList *madeBeforehand)
+NumberedLines BuildSpecialColors(
+    const NumberedLines &table, RecordForm form, LoopObserver &observer, RowSelection rows)
 {
-    const qsizetype recordsMade = madeBeforehand ? madeBeforehand->size() : 0;
     RecordLoop loop(table, rows);
     const int lineCount = static_cast<int>(table.size());
     ProgressSchedule schedule(lineCount);
@@ -16,8 +15,7 @@ NumberedLines BuildSpecialColors(const NumberedLines &table, RecordForm form,
     records.reserve(lineCount);
     for (int i = 1; i < lineCount; ++i) {
         loop.take(i, table.lines.at(i), table.fileLines.at(i), [&](const ColourRow &row) {
-            const QString record = records.size() < recordsMade ? madeBeforehand->at(records.size())
-                                                                : row.record(form);
+            const QString record = row.record(form);
             observer.appendRow(record, row.fileLine);
             records.append(record, row.fileLine);
         });

@@ -100,7 +100,6 @@ OpenedTable notRecognised(const QString &path, const std::vector<const ColourSou
 class NoConsumer final : public RowConsumer {
 public:
     void take(const SourceRow &, qsizetype) override { }
-    bool tableKeepsRows() const override { return true; }
 };
 
 // One source reading the file on a thread of its own into a queue of its own.
@@ -142,10 +141,9 @@ private:
     std::future<void> m_done;
 };
 
-// Takes every row of `reading` into `consumer` and, when the table keeps them, `kept`.
-void takeRows(Reading &reading, RowConsumer &consumer, ColourObjects &kept)
+// Takes every row of `reading` into `consumer` and, with `keep`, into `kept`.
+void takeRows(Reading &reading, RowConsumer &consumer, bool keep, ColourObjects &kept)
 {
-    const bool keep = consumer.tableKeepsRows();
     const bool headerLine = reading.source().writesHeaderLine();
     if (headerLine)
         consumer.take(SourceRow { 0, 0, ColourTable::headerLine() }, 0);
@@ -216,7 +214,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
         return notRecognised(path, sources, verdicts);
 
     ColourObjects kept;
-    takeRows(*reading, taker, kept);
+    takeRows(*reading, taker, !consumer, kept);
     if (reading->rows().mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
         const QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
@@ -224,7 +222,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
             reading->source(), file, options, taker, std::move(conditions));
         taker.restart();
         kept.rows.clear();
-        takeRows(*reading, taker, kept);
+        takeRows(*reading, taker, !consumer, kept);
     }
     OpenedTable table;
     table.source = &reading->source();

@@ -17,8 +17,6 @@ public:
     // Every row is taken, and `rows` tells what the read found beside them (its notes for the
     // rows' measuring conditions).
     virtual void finish(const RowQueue &rows) { (void)rows; }
-    // Whether the opened table is to hold the rows as well, as it does without a consumer.
-    virtual bool tableKeepsRows() const { return false; }
     // How many bytes of rows may wait in the queue for the consumer (see RowQueue).
     virtual std::size_t queueBound() const { return RowQueue::defaultBound; }
     // Which values a CxF3 file's rows are to give.

@@ -427,9 +427,8 @@ void TTabbedForm::openChosenFile(const QString &path)
         std::shared_ptr<Conversion> opened;
         {
             ViewLoopObserver observer(*memoKalidor, RectangleProgress, labelKalidorFileName);
-            // The records are made in the form that a conversion would take now.
-            opened = std::make_shared<Conversion>(path, XMLDocument_CxF, observer,
-                Conversion::Options { .form = checkedRecordForm() });
+            opened = std::make_shared<Conversion>(
+                path, observer, Conversion::Options {}, nullptr, &XMLDocument_CxF);
         }
         // The rows the view was given one by one give way to the same rows as the window
         // holds them, shared.
@@ -515,8 +514,7 @@ void TTabbedForm::BuildSpecialColors()
     try {
         ViewLoopObserver observer(
             *memoDelvaneSpecialColors, RectangleProgress, labelDelvaneColorFile);
-        records = conversion->makeRecords(
-            checkedRecordForm(), m_saveFileName, CheckBoxAppend->isChecked(), observer);
+        records = conversion->makeRecords(checkedRecordForm(), observer);
     } catch (...) {
         // A row that cannot be converted ends the run; the records before it stay in sight.
         // Put the controls back before the error is reported, so that the operator can go on.
@@ -558,8 +556,10 @@ void TTabbedForm::saveSpecialColors(Conversion &conversion)
             // The operator may have edited the records while they were built: the file holds
             // what the view shows. A converter run saving to the same file may end meanwhile;
             // the window does not wait long for it.
-            note = conversion.save(*chosen, memoDelvaneSpecialColors->lines(), append, warnings,
-                std::chrono::seconds(2));
+            note = conversion.save(RecordTarget { .path = *chosen,
+                                       .append = append,
+                                       .save = { .rivalWait = std::chrono::seconds(2) } },
+                memoDelvaneSpecialColors->lines(), warnings);
         } catch (...) {
             saveFailure = std::current_exception();
         }

@@ -11,11 +11,13 @@
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 // A conversion of a colour table file as one text: its table lines, records, bytes and
 // warnings, or what stopped it. The window converts the table it holds whole; the converter
-// makes a CxF3 file's records while the file is read. Both must give the same.
+// makes the records while the file is read. Both must give the same.
 namespace ConversionOutcomes {
 
 inline QString described(qsizetype tableLines, qsizetype records, const QByteArray &bytes,
@@ -73,52 +75,74 @@ inline QString ofWholeTable(const QString &path, RecordForm form, TextEncoding e
     }
 }
 
-// As kalidor-convert makes them: a CxF3 file's records while it is read, a text table's once
-// it is held; with `values`, the values its --d50 gives.
+// A database file that holds nothing but the byte-order mark of `encoding`, so that records
+// appended to it are written in that encoding; its bytes once the records are.
+class MarkedDatabase {
+public:
+    explicit MarkedDatabase(TextEncoding encoding)
+        : path(m_dir.filePath(QStringLiteral("database")))
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(ByteOrderMark::of(encoding).toByteArray()) < 0)
+            qFatal("cannot write the database");
+    }
+    QByteArray bytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+
+public:
+    const QString path;
+};
+
+// As kalidor-convert makes them: the records made while the file is read, for a database in
+// `encoding`; with `values`, the values its --d50 gives.
 inline QString asConverted(const QString &path, RecordForm form, TextEncoding encoding,
     RowSelection selection, Cxf3Recognition recognition = Cxf3Recognition::RootLine,
     Cxf3Values values = Cxf3Values::AsGiven)
 {
     try {
-        XmlDocument document;
+        const MarkedDatabase database(encoding);
+        const RecordTarget target { .path = database.path, .append = true };
         SilentObserver observer;
-        Conversion conversion(path, document, observer,
-            { .records = Conversion::Records::WhileReading,
-                .form = form,
-                .rows = selection,
-                .recognition = recognition,
-                .encoding = encoding,
-                .values = values });
+        Conversion conversion(path, observer,
+            { .read = { recognition, values }, .form = form, .rows = selection }, &target);
         const OpenedTable &table = conversion.table();
         if (kindOf(table) == TableKind::NotRecognised)
             return notRecognised(table);
-        if (kindOf(table) == TableKind::Cxf3
-            && (table.lines.size() != 1 || !table.rowNotes.isEmpty()))
+        // Its header line at most: no row is kept.
+        if (table.lines.size() > 1 || !table.rowNotes.isEmpty())
             return QStringLiteral("the opened table holds rows");
         const qsizetype records = conversion.records();
-        const QList<RecordWarning> warnings = conversion.warnings(encoding);
-        return described(
-            conversion.tableLines(), records, conversion.takeEncodedRecords().withMark(), warnings);
+        const QList<RecordWarning> warnings = conversion.warnings();
+        conversion.save();
+        return described(conversion.tableLines(), records, database.bytes(), warnings);
     } catch (const KalidorError &error) {
         return failed(error);
     }
 }
 
-// As the window converts a table whose records were made in `form` while it was opened: the
-// record loop takes those records.
-inline QString asMadeWhileOpening(const QString &path, RecordForm form, TextEncoding encoding)
+// As the window converts a table it opened: the record loop over the table it holds, then
+// the save to a database in `encoding`, checked beside it.
+inline QString asInTheWindow(const QString &path, RecordForm form, TextEncoding encoding)
 {
     try {
         XmlDocument document;
         SilentObserver observer;
-        Conversion conversion(path, document, observer, { .form = form });
+        Conversion conversion(path, observer, {}, nullptr, &document);
         const OpenedTable &table = conversion.table();
         if (kindOf(table) == TableKind::NotRecognised)
             return notRecognised(table);
-        // Checked for a new file, in the default code page, and then for `encoding`.
-        const NumberedLines records = conversion.makeRecords(form, QString(), false, observer);
-        return described(table.lines.size(), records.size(), encodeLines(records.lines, encoding),
-            conversion.warnings(encoding));
+        const NumberedLines records = conversion.makeRecords(form, observer);
+        const MarkedDatabase database(encoding);
+        QList<RecordWarning> warnings;
+        conversion.save({ .path = database.path, .append = true }, records.lines, warnings);
+        return described(table.lines.size(), records.size(), database.bytes(), warnings);
     } catch (const KalidorError &error) {
         return failed(error);
     }

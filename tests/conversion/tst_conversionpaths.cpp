@@ -72,8 +72,8 @@ class TestConversionPaths : public QObject {
 private slots:
     void sameAsTheWholeTable_data();
     void sameAsTheWholeTable();
-    void madeWhileOpeningSameAsTheWholeTable_data() { sameAsTheWholeTable_data(); }
-    void madeWhileOpeningSameAsTheWholeTable();
+    void inTheWindowSameAsTheWholeTable_data() { sameAsTheWholeTable_data(); }
+    void inTheWindowSameAsTheWholeTable();
 
 private:
     QTemporaryDir m_dir;
@@ -147,15 +147,14 @@ void TestConversionPaths::sameAsTheWholeTable()
     }
 }
 
-// The window makes a table's records while it opens the file, in the form a conversion
-// would then take; the table it opens must be the same, and the records that the record loop
-// takes what converting that table gives.
-void TestConversionPaths::madeWhileOpeningSameAsTheWholeTable()
+// The window opens the table through a conversion and makes its records with the record loop;
+// the table it opens must be the same as opening gives, and its records and warnings, saved,
+// what converting that table gives.
+void TestConversionPaths::inTheWindowSameAsTheWholeTable()
 {
     QFETCH(QByteArray, file);
     QFETCH(RowSelection, selection);
     QFETCH(TextEncoding, encoding);
-    QFETCH(bool, converts);
     if (selection != RowSelection::UsedRows)
         QSKIP("the window converts used rows only");
 
@@ -165,20 +164,17 @@ void TestConversionPaths::madeWhileOpeningSameAsTheWholeTable()
         XmlDocument document;
         SilentObserver observer;
         const OpenedTable plain = openColourTable(path, document, observer);
-        const Conversion opened(path, document, observer, { .form = RecordForm::Legacy });
+        const Conversion opened(path, observer, {}, nullptr, &document);
         QCOMPARE(kindOf(opened.table()), kindOf(plain));
         QCOMPARE(opened.table().lines.lines, plain.lines.lines);
         QCOMPARE(opened.table().lines.fileLines, plain.lines.fileLines);
         QCOMPARE(opened.table().rowNotes, plain.rowNotes);
-        // Only a table whose every used row makes a record has them all.
-        QCOMPARE(opened.madeRecordsInAdvance(RecordForm::Legacy), plain.isRecognised() && converts);
-        QVERIFY(!opened.madeRecordsInAdvance(RecordForm::Csv));
     } catch (const KalidorError &) {
         // Both fail alike: shown below.
     }
 
     for (const RecordForm form : { RecordForm::Csv, RecordForm::Legacy }) {
-        QCOMPARE(ConversionOutcomes::asMadeWhileOpening(path, form, encoding),
+        QCOMPARE(ConversionOutcomes::asInTheWindow(path, form, encoding),
             ConversionOutcomes::ofWholeTable(path, form, encoding, selection));
     }
 }

@@ -1,7 +1,6 @@
 #include "base/silentobserver.h"
 #include "conversion/conversion.h"
 #include "filetestsupport.h"
-#include "table/cxf3/xmldocument.h"
 #include "utf16bytes.h"
 
 #include <QTemporaryDir>
@@ -43,17 +42,15 @@ QStringList described(const QList<RecordWarning> &warnings)
     return lines;
 }
 
-// As the window saves: the records made while the check runs for a new file (the save dialog
-// has not answered yet), then saved to `database`.
+// As the window saves: the records made by the record loop, then saved to `database`.
 QList<RecordWarning> savedByWindow(
     const QString &table, const QString &database, RecordForm form, bool append)
 {
-    XmlDocument document;
     SilentObserver observer;
-    Conversion conversion(table, document, observer, { .form = form });
-    const NumberedLines records = conversion.makeRecords(form, QString(), false, observer);
+    Conversion conversion(table, observer, {});
+    const NumberedLines records = conversion.makeRecords(form, observer);
     QList<RecordWarning> warnings;
-    conversion.save(database, records.lines, append, warnings);
+    conversion.save({ .path = database, .append = append }, records.lines, warnings);
     return warnings;
 }
 
@@ -61,14 +58,10 @@ QList<RecordWarning> savedByWindow(
 QList<RecordWarning> savedByConverter(
     const QString &table, const QString &database, RecordForm form, bool append)
 {
-    XmlDocument document;
     SilentObserver observer;
-    Conversion conversion(table, document, observer,
-        { .records = Conversion::Records::WhileReading,
-            .form = form,
-            .output = database,
-            .append = append });
-    const QList<RecordWarning> warnings = conversion.warnings(conversion.encoding());
+    const RecordTarget target { .path = database, .append = append };
+    Conversion conversion(table, observer, { .form = form }, &target);
+    const QList<RecordWarning> warnings = conversion.warnings();
     conversion.save();
     return warnings;
 }
@@ -255,15 +248,13 @@ void TestHeldNames::aLaterSaveWithoutAppendHoldsNothing()
     const QString databasePath = m_dir.filePath(u"held"_s);
     QVERIFY(writeFile(databasePath, "KALIDOR A,1,2,3\r\n"));
 
-    XmlDocument document;
     SilentObserver observer;
-    Conversion conversion(tablePath, document, observer, {});
-    const NumberedLines records
-        = conversion.makeRecords(RecordForm::Csv, databasePath, true, observer);
+    Conversion conversion(tablePath, observer, {});
+    const NumberedLines records = conversion.makeRecords(RecordForm::Csv, observer);
     QList<RecordWarning> warnings;
-    conversion.save(databasePath, records.lines, true, warnings);
+    conversion.save({ .path = databasePath, .append = true }, records.lines, warnings);
     QCOMPARE(warnings.size(), 1);
-    conversion.save(m_dir.filePath(u"new"_s), records.lines, false, warnings);
+    conversion.save({ .path = m_dir.filePath(u"new"_s) }, records.lines, warnings);
     QCOMPARE(described(warnings), QStringList());
 }
 

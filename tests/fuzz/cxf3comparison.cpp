@@ -106,9 +106,9 @@ void compareCxf3Readings(QByteArrayView input)
         && !input.contains("ColorSpecificationCollection");
     if (onlyLab && !converted.startsWith(u"failed"))
         FUZZ_CHECK(inD50 == converted);
-    // The window makes a CxF3 file's records while it opens the file, for its used rows.
-    FUZZ_CHECK(ConversionOutcomes::asMadeWhileOpening(
-                   path, RecordForm::Legacy, TextEncoding::DefaultCodePage)
+    // The window makes the records of the table it opened, of its used rows.
+    FUZZ_CHECK(
+        ConversionOutcomes::asInTheWindow(path, RecordForm::Legacy, TextEncoding::DefaultCodePage)
         == ConversionOutcomes::ofWholeTable(
             path, RecordForm::Legacy, TextEncoding::DefaultCodePage, RowSelection::UsedRows));
 }

@@ -344,14 +344,12 @@ void TestSaveUnderFire::windowAgainstConverter()
     const QString second = dir.filePath(u"window.txt"_s);
     QVERIFY(writeFile(first, inputTable("KALIDOR Converter ", addedRecords, false)));
     QVERIFY(writeFile(second, inputTable("KALIDOR Window ", addedRecords, false)));
-    XmlDocument document;
     SilentObserver observer;
-    Conversion window(second, document, observer, {});
+    Conversion window(second, observer, {});
     for (int round = 0; round < rivalRounds; ++round) {
         const Database database(dir, round, round % 2 == 1);
         QVERIFY(database.made);
-        const NumberedLines records
-            = window.makeRecords(RecordForm::Csv, database.path, true, observer);
+        const NumberedLines records = window.makeRecords(RecordForm::Csv, observer);
         const Started converter = startConverter(
             { u"--append"_s, u"--quiet"_s, first, database.path }, dir.filePath(u"run.err"_s));
         QVERIFY(converter.pid > 0);
@@ -361,7 +359,10 @@ void TestSaveUnderFire::windowAgainstConverter()
         std::optional<QString> windowError;
         QList<RecordWarning> warnings;
         try {
-            window.save(database.path, records.lines, true, warnings, std::chrono::seconds(2));
+            window.save({ .path = database.path,
+                            .append = true,
+                            .save = { .rivalWait = std::chrono::seconds(2) } },
+                records.lines, warnings);
         } catch (const KalidorError &error) {
             windowError = error.text();
         }
