@@ -32,6 +32,7 @@
 #include "table/colourtable.h"
 #include "table/cxf3/colourobjects.h"
 #include "table/cxf3/cxf3source.h"
+#include "table/cxf3/measuredrows.h"
 #include "table/cxf3/readcxf3file.h"
 #include "table/rowconsumer.h"
 #include "table/rowqueue.h"
@@ -108,11 +109,10 @@ public:
     Reading(const ColourSource &source, const InputFile &file, const ReadOptions &options,
         const RowConsumer &consumer, std::optional<QHash<QString, MeasuringConditions>> known = {})
         : m_source(source)
-        , m_rows(consumer.queueBound(),
-              options.values == Cxf3Values::D50
-                  ? std::optional<MeasuredRows>(std::in_place, file.path(), std::move(known))
-                  : std::nullopt)
+        , m_rows(consumer.queueBound())
     {
+        if (options.values == Cxf3Values::D50)
+            m_measured.emplace(file.path(), std::move(known));
         m_done = std::async(std::launch::async,
             [this, &file, options] { m_source.read(file, m_rows, options, m_stopRequested); });
     }
@@ -124,6 +124,28 @@ public:
 
     const ColourSource &source() const { return m_source; }
     RowQueue &rows() { return m_rows; }
+    // The row of an object for D50 values, made on the calling thread as it is taken.
+    std::optional<SourceRow> measure(const MeasuredObject &object)
+    {
+        const std::optional<MeasuredRow> made = m_measured->row(object);
+        if (!made)
+            return std::nullopt;
+        return SourceRow { object.childIndex, object.line, made->text, made->conditionsId,
+            made->source, made->note };
+    }
+    // Once every row is taken: the D50 rows were made as if the file listed no measuring
+    // conditions, and its conditions change them (see MeasuredRows::voidedBy). The file is to
+    // be read again, with `rows().end().conditions` known.
+    bool mustBeReadAgain() const
+    {
+        return m_measured && m_measured->voidedBy(m_rows.end().conditions);
+    }
+    // Once every row is taken: why the D50 values of an object could not be made, if they
+    // could not; no row was made from it on.
+    std::optional<KalidorError> measuredFailure() const
+    {
+        return m_measured ? m_measured->failure() : std::nullopt;
+    }
     void stop()
     {
         m_stopRequested = true;
@@ -136,6 +158,7 @@ public:
 
 private:
     const ColourSource &m_source;
+    std::optional<MeasuredRows> m_measured; // the calling thread's alone
     RowQueue m_rows;
     std::atomic<bool> m_stopRequested { false };
     std::future<void> m_done;
@@ -147,11 +170,14 @@ void takeRows(Reading &reading, RowConsumer &consumer, bool keep, ColourObjects 
     const bool headerLine = reading.source().writesHeaderLine();
     if (headerLine)
         consumer.take(SourceRow { 0, 0, ColourTable::headerLine() }, 0);
-    reading.rows().forEachRow(headerLine ? 1 : 0, [&](SourceRow &&row, qsizetype line) {
-        consumer.take(row, line);
-        if (keep)
-            kept.rows.push_back(std::move(row));
-    });
+    reading.rows().forEachRow(
+        headerLine ? 1 : 0,
+        [&](SourceRow &&row, qsizetype line) {
+            consumer.take(row, line);
+            if (keep)
+                kept.rows.push_back(std::move(row));
+        },
+        [&reading](const MeasuredObject &object) { return reading.measure(object); });
     consumer.finish(reading.rows());
     reading.end();
 }
@@ -215,7 +241,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
 
     ColourObjects kept;
     takeRows(*reading, taker, !consumer, kept);
-    if (reading->rows().mustBeReadAgain()) {
+    if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
         const QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
         reading = std::make_unique<Reading>(
@@ -226,7 +252,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     }
     OpenedTable table;
     table.source = &reading->source();
-    if (const std::optional<KalidorError> failure = reading->rows().measuredFailure())
+    if (const std::optional<KalidorError> failure = reading->measuredFailure())
         throw *failure;
     if (table.isTextTable()) {
         for (SourceRow &row : kept.rows)

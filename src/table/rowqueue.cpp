@@ -16,9 +16,8 @@ constexpr std::size_t batchTextSize = batchSize * 64;
 
 } // namespace
 
-RowQueue::RowQueue(std::size_t bound, std::optional<MeasuredRows> measured)
-    : m_measuredRows(std::move(measured))
-    , m_bound(bound)
+RowQueue::RowQueue(std::size_t bound)
+    : m_bound(bound)
     , m_batchBytes(bound / 4)
 {
 }
@@ -173,18 +172,8 @@ std::size_t RowQueue::mostWaiting() const
     return m_mostWaiting;
 }
 
-bool RowQueue::mustBeReadAgain() const
-{
-    return m_measuredRows && m_measuredRows->voidedBy(m_end.conditions);
-}
-
-std::optional<KalidorError> RowQueue::measuredFailure() const
-{
-    return m_measuredRows ? m_measuredRows->failure() : std::nullopt;
-}
-
 std::optional<SourceRow> RowQueue::rowOf(
-    const Batch &batch, const Batch::Entry &entry, std::size_t textStart)
+    const Batch &batch, const Batch::Entry &entry, std::size_t textStart, const Measure &measure)
 {
     std::optional<SourceRow> row;
     if (entry.measured == -2) {
@@ -202,12 +191,9 @@ std::optional<SourceRow> RowQueue::rowOf(
             ++m_originTaken;
         }
     } else {
-        const MeasuredObject object = batch.measuredObject(entry, textStart);
-        const std::optional<MeasuredRow> made = m_measuredRows->row(object);
-        if (!made)
+        row = measure(batch.measuredObject(entry, textStart));
+        if (!row)
             return std::nullopt;
-        row = SourceRow { entry.childIndex, entry.line, made->text, made->conditionsId,
-            made->source, made->note, QString() };
     }
     if (batch.nested && batch.nested->first == entry.childIndex)
         row->nestedNote = batch.nested->second;

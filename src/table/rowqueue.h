@@ -3,7 +3,6 @@
 #include "base/kalidorerror.h"
 #include "table/cxf3/cxf3values.h"
 #include "table/cxf3/measuredobject.h"
-#include "table/cxf3/measuredrows.h"
 #include "table/cxf3/measuringconditions.h"
 #include "table/sourcerow.h"
 
@@ -15,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,8 +36,9 @@
 // bound, so the rows waiting never take more than the bound unless one batch alone does,
 // which takes a row of nearly the bound's size.
 //
-// For D50 values the producer hands on what each object gives as written, and the consumer's
-// thread makes its row (see MeasuredRows), so that the sums run beside the scan.
+// For D50 values the producer hands on what each object gives as written, and the consumer
+// makes its row as it takes it (see MeasuredRows), so that the sums run beside the scan. The
+// queue only carries: it decodes what it carries, and computes nothing.
 class RowQueue {
 public:
     static constexpr std::size_t defaultBound = std::size_t(4) << 20;
@@ -52,9 +53,7 @@ public:
         QString note; // what its record should warn of
     };
 
-    // With `measured`, the objects added by addMeasured become rows through it.
-    explicit RowQueue(
-        std::size_t bound = defaultBound, std::optional<MeasuredRows> measured = std::nullopt);
+    explicit RowQueue(std::size_t bound = defaultBound);
 
     // The producer's side. Each waits while the queue is full, and drops the row once the
     // consumer has stopped.
@@ -89,18 +88,23 @@ public:
     // Never waits.
     void fail();
 
+    // Makes the row of an object added by addMeasured; nothing when no row is made of it, nor
+    // of any object after it.
+    using Measure = std::function<std::optional<SourceRow>(const MeasuredObject &)>;
     // The consumer's side: takes every row in the order of the file, waiting for them while
     // the read goes on, and calls `use(row, line)` for each, `line` being its line in the table
     // the host shows, from `firstLine` on (1 below the header line a typed source's table
-    // starts with, 0 for a text table's own lines). Returns the number of rows once the read is
-    // over and every row is taken.
-    template<class Use> qsizetype forEachRow(qsizetype firstLine, Use &&use)
+    // starts with, 0 for a text table's own lines). Objects added by addMeasured become rows
+    // through `measure`. Returns the number of rows once the read is over and every row is
+    // taken.
+    template<class Use>
+    qsizetype forEachRow(qsizetype firstLine, Use &&use, const Measure &measure = {})
     {
         qsizetype line = firstLine;
         for (Batch batch = next(Batch()); !batch.entries.empty(); batch = next(std::move(batch))) {
             std::size_t textStart = 0;
             for (const Batch::Entry &entry : batch.entries) {
-                std::optional<SourceRow> row = rowOf(batch, entry, textStart);
+                std::optional<SourceRow> row = rowOf(batch, entry, textStart, measure);
                 textStart = entry.textEnd;
                 // From an object whose values could not be made on, there are no more rows.
                 if (!row)
@@ -116,13 +120,6 @@ public:
     // Once forEachRow is done: what the read found, if it went well.
     const ReadEnd &end() const { return m_end; }
     const QHash<QString, QString> &otherConditions() const { return m_end.otherConditions; }
-    // Once forEachRow is done: the D50 rows were made as if the file listed no measuring
-    // conditions, and its conditions change them (see MeasuredRows::voidedBy). The file is to
-    // be read again, with `end().conditions` known.
-    bool mustBeReadAgain() const;
-    // Once forEachRow is done: why the D50 values of an object could not be made, if they could
-    // not; no row was made from it on.
-    std::optional<KalidorError> measuredFailure() const;
     // The most bytes of rows that have waited in the queue at once so far.
     std::size_t mostWaiting() const;
 
@@ -178,8 +175,8 @@ private:
 
     // The row of `entry` of `batch`: as added, or made from the object added; nothing for an
     // object whose values could not be made and all after it.
-    std::optional<SourceRow> rowOf(
-        const Batch &batch, const Batch::Entry &entry, std::size_t textStart);
+    std::optional<SourceRow> rowOf(const Batch &batch, const Batch::Entry &entry,
+        std::size_t textStart, const Measure &measure);
     // Starts the batch being filled, and hands it over once it is full.
     void startEntry();
     void endEntry();
@@ -191,7 +188,6 @@ private:
     // anew.
     Batch next(Batch used);
 
-    std::optional<MeasuredRows> m_measuredRows; // the consumer's alone
     std::string m_oneLine; // the producer's: the row add(Fields) makes
     // The consumer's: the next of the batch being taken's lines, and origins and notes.
     std::size_t m_lineTaken = 0;
