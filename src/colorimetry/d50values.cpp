@@ -51,7 +51,7 @@ std::optional<std::array<double, 3>> valuesOf(const std::array<std::string_view,
 {
     std::array<double, 3> values {};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::optional<double> value = plainDecimal(textOf(texts[i]));
+        const std::optional<double> value = plainDecimal(texts[i]);
         if (!value)
             return std::nullopt;
         values[i] = *value;

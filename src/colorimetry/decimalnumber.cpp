@@ -91,7 +91,7 @@ constexpr std::size_t numberRoom = 64;
 
 std::optional<double> plainDecimal(std::string_view text)
 {
-    return plainValue(text);
+    return plainValue(trimmed(text));
 }
 
 std::optional<double> plainDecimal(QStringView field)

@@ -8,8 +8,8 @@
 // The one reader of the numbers that colour values are written in.
 
 // A number that any reader takes the same way: an optional sign, digits, and a point with
-// digits after it. Nothing for anything else: a decimal comma, a unit, an exponent, an empty
-// text. The QStringView form allows spaces around it.
+// digits after it; spaces around it are allowed. Nothing for anything else: a decimal comma, a
+// unit, an exponent, an empty text.
 std::optional<double> plainDecimal(std::string_view text);
 std::optional<double> plainDecimal(QStringView field);
 

@@ -266,7 +266,7 @@ void TestColorimetricTables::weightsMatchPrintedTable()
         for (std::size_t i = 0; i < count; ++i) {
             const int nm = 390 + 10 * int(i);
             const double ours = stored.values[std::size_t(nm - stored.startNm) / 10].*component;
-            QVERIFY2(std::abs(ours - printed[i]) <= 0.0035,
+            QVERIFY2(std::abs(ours - printed[i]) <= 0.003 + 1e-9,
                 qPrintable(u"%1 nm: %2, printed %3"_s.arg(nm).arg(ours).arg(printed[i])));
         }
     };
