@@ -175,13 +175,14 @@ D50Values givenD50Lab(const GivenColour &colour, const ColourFileTerms &terms)
     const std::optional<LabValues> given = labOfTexts(colour.lab->texts);
     if (!given)
         return values;
+    if (isDeltaE2000Within(*given, ofSpectrum, mismatchDeltaE))
+        return values;
     const double difference = deltaE2000(*given, ofSpectrum);
-    if (difference > mismatchDeltaE)
-        values.note = QStringLiteral("its Lab values (%1, %2, %3) differ from those of its "
-                                     "spectrum by ΔE2000 %4, so one of them is wrong; the record "
-                                     "gives its Lab values as written")
-                          .arg(values.texts[0], values.texts[1], values.texts[2],
-                              QString::number(difference, 'f', 2));
+    values.note = QStringLiteral("its Lab values (%1, %2, %3) differ from those of its "
+                                 "spectrum by ΔE2000 %4, so one of them is wrong; the record "
+                                 "gives its Lab values as written")
+                      .arg(values.texts[0], values.texts[1], values.texts[2],
+                          QString::number(difference, 'f', 2));
     return values;
 }
 
