@@ -21,43 +21,47 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// With up to 15 digits, the digits are an exact integer, and dividing it by the exact power of
-// ten rounds as a full conversion does, at a fraction of its cost.
-constexpr int fewestExactDigits = 15;
+// Up to 15 digits are an exact integer, and dividing it by the exact power of ten rounds as a
+// full conversion does, at a fraction of its cost.
+constexpr int mostFastDigits = 15;
 
 // `text` when it is plain (see plainDecimal): its value, read fast when its digits are few.
 std::optional<double> plainValue(std::string_view text)
 {
-    constexpr std::array<double, fewestExactDigits + 1> powersOfTen { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+    constexpr std::array<double, mostFastDigits + 1> powersOfTen { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
         1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
     std::size_t at = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative || (!text.empty() && text[0] == '+'))
         ++at;
-    const std::size_t integerStart = at;
     std::int64_t digits = 0;
     int count = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at, ++count)
-        digits = count < fewestExactDigits + 1 ? digits * 10 + (text[at] - '0') : digits;
-    if (at == integerStart)
+    // Reads the digits from `at` on; false when there are none.
+    const auto readDigits = [&] {
+        const std::size_t start = at;
+        for (; at < text.size() && isDigit(text[at]); ++at) {
+            if (++count <= mostFastDigits)
+                digits = digits * 10 + (text[at] - '0');
+        }
+        return at != start;
+    };
+    if (!readDigits())
         return std::nullopt;
-    int decimals = 0;
+    const int integerDigits = count;
     if (at < text.size() && text[at] == '.') {
-        const std::size_t fractionStart = ++at;
-        for (; at < text.size() && isDigit(text[at]); ++at, ++count, ++decimals)
-            digits = count < fewestExactDigits + 1 ? digits * 10 + (text[at] - '0') : digits;
-        if (at == fractionStart)
+        ++at;
+        if (!readDigits())
             return std::nullopt;
     }
     if (at != text.size())
         return std::nullopt;
-    if (count <= fewestExactDigits) {
-        const double value = double(digits) / powersOfTen[std::size_t(decimals)];
+    if (count <= mostFastDigits) {
+        const double value = double(digits) / powersOfTen[std::size_t(count - integerDigits)];
         return negative ? -value : value;
     }
     double value = 0;
-    const std::string_view unsigned_ = text.substr(text[0] == '+' ? 1 : 0);
-    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), value);
+    const std::string_view withoutPlus = text.substr(text[0] == '+' ? 1 : 0);
+    std::from_chars(withoutPlus.data(), withoutPlus.data() + withoutPlus.size(), value);
     return value;
 }
 
