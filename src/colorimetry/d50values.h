@@ -18,7 +18,7 @@ struct GivenColour {
         const MeasuringConditions *conditions = nullptr; // none: the file states none
     };
     struct Spectrum {
-        std::string_view startWavelength; // its own, if it states one; else its conditions'
+        std::string_view startWavelength; // as written with it; empty: that of its conditions
         std::string_view factors; // the factors, separated by white space
         const MeasuringConditions *conditions = nullptr;
         QStringView conditionsName; // how the file names its conditions, for messages
