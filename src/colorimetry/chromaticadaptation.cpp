@@ -14,21 +14,20 @@ cmsCIEXYZ lcmsXyz(const CieXyz &xyz)
     return { xyz.x, xyz.y, xyz.z };
 }
 
-// Little CMS's D50 white, scaled to Y = 100.
-cmsCIEXYZ iccD50()
+// The D50 white of every value made (see d50White).
+cmsCIEXYZ d50()
 {
-    const cmsCIEXYZ *d50 = cmsD50_XYZ();
-    return { d50->X * 100, d50->Y * 100, d50->Z * 100 };
+    return lcmsXyz(d50White());
 }
 
-// The D50 whites of the tables and summations differ from ICC D50 in the second decimal;
-// another illuminant differs by whole units.
+// Other statements of D50, such as ICC's (96.42, 100, 82.49), differ from it in the second
+// decimal; another illuminant differs by whole units.
 bool isD50(const CieXyz &white)
 {
     constexpr double tolerance = 0.05;
-    const cmsCIEXYZ d50 = iccD50();
-    return std::abs(white.x - d50.X) <= tolerance && std::abs(white.y - d50.Y) <= tolerance
-        && std::abs(white.z - d50.Z) <= tolerance;
+    const CieXyz &d50 = d50White();
+    return std::abs(white.x - d50.x) <= tolerance && std::abs(white.y - d50.y) <= tolerance
+        && std::abs(white.z - d50.z) <= tolerance;
 }
 
 LabValues labOf(const cmsCIEXYZ &xyz, const cmsCIEXYZ &white)
@@ -67,9 +66,10 @@ LabValues labD50FromXyz(const CieXyz &xyz, const CieXyz &sourceWhite)
     const cmsCIEXYZ source = lcmsXyz(xyz);
     if (isD50(sourceWhite))
         return labOf(source, white);
-    const cmsCIEXYZ d50 = iccD50();
+    const cmsCIEXYZ destination = d50();
     cmsCIEXYZ adapted { 0, 0, 0 };
-    [[maybe_unused]] const bool adaptable = cmsAdaptToIlluminant(&adapted, &white, &d50, &source);
+    [[maybe_unused]] const bool adaptable
+        = cmsAdaptToIlluminant(&adapted, &white, &destination, &source);
     Q_ASSERT(adaptable);
-    return labOf(adapted, d50);
+    return labOf(adapted, destination);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ciexyz.h"
 #include "cielab.h"
+#include "ciexyz.h"
 
 #include <QStringView>
 
@@ -11,9 +11,9 @@
 // …; letter case and surrounding spaces ignored); nothing for another name.
 std::optional<CieXyz> illuminantWhite(QStringView name);
 
-// Lab given relative to `sourceWhite` (Y = 100, X and Z above 0), adapted to the ICC D50 white by
-// the Bradford transform. A D50 source (a white within 0.05 of ICC D50 in X, Y and Z, which takes
-// in the D50 whites of the E308 tables and of the summations) gives the Lab back unchanged.
+// Lab given relative to `sourceWhite` (Y = 100, X and Z above 0), adapted to the D50 white of
+// every value made (d50White, ASTM E308's) by the Bradford transform. A D50 source (a white
+// within 0.05 of it in X, Y and Z, which takes in ICC's D50) gives the Lab back unchanged.
 LabValues labD50FromLab(const LabValues &lab, const CieXyz &sourceWhite);
 
 // The same for XYZ given relative to `sourceWhite` (Y = 100 for the white); from a D50 source,

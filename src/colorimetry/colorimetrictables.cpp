@@ -1,6 +1,7 @@
 #include "colorimetrictables.h"
 
 #include "colorimetricdata.h"
+#include "spragueinterpolation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -73,6 +74,16 @@ const SpectralTable<double> &cieD50Power5nm()
     return table;
 }
 
+const SpectralTable<double> &cieD50Power1nm()
+{
+    static const SpectralTable<double> table = [] {
+        const SpectralTable<double> &d50 = cieD50Power5nm();
+        return SpectralTable<double> { d50.startNm, 1,
+            spragueInterpolated(d50.values, d50.incrementNm) };
+    }();
+    return table;
+}
+
 const SpectralTable<CieXyz> &astmE308WeightsD50(int incrementNm)
 {
     static const auto weights10nm = spectralTable<CieXyz>("astm-e308-table5-d50-2deg-10nm.csv");
@@ -94,4 +105,16 @@ const std::vector<IlluminantWhite> &illuminantWhites()
         return parsed;
     }();
     return whites;
+}
+
+const CieXyz &d50White()
+{
+    static const CieXyz white = [] {
+        for (const IlluminantWhite &illuminant : illuminantWhites()) {
+            if (illuminant.name == u"D50")
+                return illuminant.white;
+        }
+        qFatal("cie-illuminant-whites-2deg.csv: no D50");
+    }();
+    return white;
 }

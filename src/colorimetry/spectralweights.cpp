@@ -22,47 +22,45 @@ CieXyz sumOf(const std::vector<CieXyz> &values)
     return sum;
 }
 
+// `weights` scaled so that they sum to the D50 white; their white is then that sum, so that a
+// perfect reflector comes out exactly white.
+SpectralWeights scaledToD50White(SpectralTable<CieXyz> weights, const QString &method)
+{
+    const CieXyz sum = sumOf(weights.values);
+    const CieXyz &white = d50White();
+    for (CieXyz &weight : weights.values) {
+        weight.x *= white.x / sum.x;
+        weight.y *= white.y / sum.y;
+        weight.z *= white.z / sum.z;
+    }
+    const CieXyz scaledWhite = sumOf(weights.values);
+    const QString offSteps = u"its %1 nm values, off the steps of %2, interpolated to 1 nm by "
+                             "Sprague; CIE 15 summation, 1 nm"_s.arg(weights.incrementNm)
+                                 .arg(method.section(u',', 0, 0));
+    return { std::move(weights), scaledWhite, method, offSteps };
+}
+
 SpectralWeights astmE308Table5(int incrementNm)
 {
-    const SpectralTable<CieXyz> &weights = astmE308WeightsD50(incrementNm);
-    // The white of the weights as stored, so that a perfect reflector comes out exactly white.
-    return { weights, sumOf(weights.values), u"ASTM E308 Table 5, %1 nm"_s.arg(incrementNm) };
+    return scaledToD50White(
+        astmE308WeightsD50(incrementNm), u"ASTM E308 Table 5, %1 nm"_s.arg(incrementNm));
 }
 
-// D50 between the lines of its table, as the CIE interpolates D illuminants: linearly.
-double d50PowerAt(int nm)
-{
-    const SpectralTable<double> &d50 = cieD50Power5nm();
-    Q_ASSERT(nm >= d50.startNm && nm <= d50.endNm());
-    const int index = (nm - d50.startNm) / d50.incrementNm;
-    const int beyond = (nm - d50.startNm) % d50.incrementNm;
-    if (beyond == 0)
-        return d50.values[index];
-    const double fraction = double(beyond) / d50.incrementNm;
-    return d50.values[index] + fraction * (d50.values[index + 1] - d50.values[index]);
-}
-
-// CIE 15: X = k Σ S x̄ R Δλ, k = 100 / Σ S ȳ Δλ, over 360–830 nm at the spectrum's increment;
-// the weights are k S x̄ Δλ.
+// CIE 15: X = k Σ S x̄ R Δλ over 360–830 nm at the spectrum's increment, S the D50 of 1 nm
+// steps; the weights are S x̄ Δλ, scaled (k) to the D50 white.
 SpectralWeights cie15Summation(int incrementNm)
 {
     const SpectralTable<CieXyz> &observer = cie1931Observer1nm();
+    const SpectralTable<double> &d50 = cieD50Power1nm();
     Q_ASSERT(observer.startNm == summationStartNm && observer.endNm() == summationEndNm);
-    SpectralWeights summation { { summationStartNm, incrementNm, {} }, {},
-        u"CIE 15 summation, %1 nm"_s.arg(incrementNm) };
+    Q_ASSERT(d50.startNm <= summationStartNm && d50.endNm() >= summationEndNm);
+    SpectralTable<CieXyz> weights { summationStartNm, incrementNm, {} };
     for (int nm = summationStartNm; nm <= summationEndNm; nm += incrementNm) {
         const CieXyz &cmf = observer.values[nm - observer.startNm];
-        const double power = d50PowerAt(nm) * incrementNm;
-        summation.weights.values.push_back({ power * cmf.x, power * cmf.y, power * cmf.z });
+        const double power = d50.values[nm - d50.startNm] * incrementNm;
+        weights.values.push_back({ power * cmf.x, power * cmf.y, power * cmf.z });
     }
-    const double k = 100 / sumOf(summation.weights.values).y;
-    for (CieXyz &weight : summation.weights.values) {
-        weight.x *= k;
-        weight.y *= k;
-        weight.z *= k;
-    }
-    summation.white = sumOf(summation.weights.values);
-    return summation;
+    return scaledToD50White(std::move(weights), u"CIE 15 summation, %1 nm"_s.arg(incrementNm));
 }
 
 } // namespace

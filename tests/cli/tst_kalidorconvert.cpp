@@ -12,8 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -170,6 +170,7 @@ private slots:
     void memoryRunsOut();
     void outputIsNotRegularFile_data();
     void outputIsNotRegularFile();
+    void verboseCounts_data();
     void verboseCounts();
     void largeLibrary_data();
     void largeLibrary();
@@ -897,7 +898,7 @@ void TestKalidorConvert::report_data()
             + spectrum.toUtf8() + "</cc:ColorValues>\n  </cc:Object>\n"));
     QTest::newRow("spectrum, --d50")
         << QStringList { u"--d50"_s } << QStringList { mismatched } << held << 0
-        << QStringList { u"KALIDOR Grey|5|76.07,0,0|added|spectrum|from its spectrum (ASTM E308 Table 5, 10 nm)"_s }
+        << QStringList { u"KALIDOR Grey|5|20,40,40|added|spectrum|as given"_s }
         << QList<int> { 1, 1, 0, 0, 1 };
     QTest::newRow("spectrum, as given")
         << QStringList() << QStringList { mismatched } << held << 0
@@ -996,8 +997,7 @@ void TestKalidorConvert::reportKeepsItsMode()
     const QString report = expand(u"%dir/run.json"_s);
     QVERIFY(writeFile(report, "{}"));
     QVERIFY(QFile::setPermissions(report, QFile::ReadOwner | QFile::WriteOwner));
-    const Run run
-        = runConverter({ u"--report"_s, report, expand(u"%in"_s), expand(u"%out"_s) });
+    const Run run = runConverter({ u"--report"_s, report, expand(u"%in"_s), expand(u"%out"_s) });
     QCOMPARE(run.status, 0);
     QVERIFY(readFile(report).contains("\"status\":0"));
     // Owner, group and others; Qt's "user" bits are this process's own.
@@ -1454,14 +1454,29 @@ void TestKalidorConvert::outputIsNotRegularFile()
         (QStringList { u"in.txt"_s, u"out.csv"_s }));
 }
 
+void TestKalidorConvert::verboseCounts_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("told");
+    const QString counts
+        = u"kalidor-convert: %in: 4 lines in the colour table, 2 records written to %out\n"_s;
+    QTest::newRow("plain") << QStringList() << counts;
+    // Where values come from is told only where the D50 rule ran.
+    QTest::newRow("--d50") << QStringList { u"--d50"_s }
+                           << u"%in: line 5: \"KALIDOR Caf\u00E9\": values as given\n"
+                              "%in: line 13: \"KALIDOR Gold\": values as given\n"_s
+            + counts;
+}
+
 void TestKalidorConvert::verboseCounts()
 {
+    QFETCH(QStringList, options);
+    QFETCH(QString, told);
     QVERIFY(writeFile(expand(u"%in"_s), cxfLibrary));
-    const Run run = runConverter({ u"--verbose"_s, expand(u"%in"_s), expand(u"%out"_s) });
+    const Run run = runConverter(
+        options + QStringList { u"--verbose"_s, expand(u"%in"_s), expand(u"%out"_s) });
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromUtf8(run.standardError),
-        expand(
-            u"kalidor-convert: %in: 4 lines in the colour table, 2 records written to %out\n"_s));
+    QCOMPARE(QString::fromUtf8(run.standardError), expand(told));
 }
 
 void TestKalidorConvert::largeLibrary_data()
@@ -1497,9 +1512,9 @@ void TestKalidorConvert::largeLibrary()
     QCOMPARE(lines, fromTable.standardOutput.split('\n'));
 }
 
-// The sample with --d50: each record computed from the colour's spectrum (ASTM E308 Table 5 at
-// 10 nm), close to the Lab the file's own tool computed from it; without any ColorCIELab, the
-// same records.
+// The sample with --d50: the Lab its tool wrote for D50 is kept, each record byte for byte as
+// the file gives it; without any ColorCIELab, each record is computed from the colour's spectrum
+// (ASTM E308 Table 5 at 10 nm), close to the Lab the file's own tool computed from it.
 void TestKalidorConvert::measuredSampleInD50()
 {
     const QString sample = QStringLiteral(KALIDOR_TEST_DATA "/colour-cxf/sample.cxf");
@@ -1508,49 +1523,51 @@ void TestKalidorConvert::measuredSampleInD50()
         + QStringList { u"--verbose"_s, u"--report"_s, expand(u"%dir/report.json"_s), sample,
             expand(u"%out"_s) });
     QCOMPARE(run.status, 0);
-    const QByteArray output = readFile(expand(u"%out"_s));
-    const QList<QByteArray> records = output.split('\n');
+    const QList<QByteArray> records = readFile(expand(u"%out"_s)).split('\n');
     QCOMPARE(records.size(), 145);
 
+    // The file's own Lab texts, as another XML reader sees them.
     QFile file(sample);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
+    QByteArrayList written;
     QList<LabValues> given;
+    QByteArray name;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"ColorCIELab")
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        QList<double> values;
-        while (xml.readNextStartElement())
-            values << xml.readElementText().toDouble();
-        given << LabValues { values.at(0), values.at(1), values.at(2) };
+        if (xml.name() == u"Object") {
+            name = xml.attributes().value(u"Name"_s).toUtf8();
+        } else if (xml.name() == u"ColorCIELab") {
+            QByteArray record = name;
+            QList<double> values;
+            while (xml.readNextStartElement()) {
+                const QString text = xml.readElementText();
+                record += ',' + text.toUtf8();
+                values << text.toDouble();
+            }
+            written << record + '\r';
+            given << LabValues { values.at(0), values.at(1), values.at(2) };
+        }
     }
-    QCOMPARE(given.size(), 144);
-    std::vector<double> differences;
-    for (qsizetype i = 0; i < 144; ++i) {
-        const QByteArray &record = records.at(i);
-        QVERIFY2(record.startsWith(QByteArray::number(i + 1) + ','), record.constData());
-        const std::optional<LabValues> made = labOfRecord(QString::fromUtf8(record.chopped(1)));
-        QVERIFY2(made, record.constData());
-        differences.push_back(deltaE2000(given.at(i), *made));
-    }
-    std::sort(differences.begin(), differences.end());
-    const double median = (differences.at(71) + differences.at(72)) / 2;
-    qInfo("against the file's own Lab: worst ΔE2000 %.3f, median %.3f", differences.back(), median);
-    QVERIFY2(differences.back() <= 0.16, qPrintable(QString::number(differences.back())));
-    QVERIFY2(median <= 0.055, qPrintable(QString::number(median)));
+    QCOMPARE(written.size(), 144);
+    QCOMPARE(records.first(144), written);
 
     // Where each record's values come from: on standard error, and in the report.
-    const QString source = u"values from its spectrum (ASTM E308 Table 5, 10 nm)"_s;
     const QStringList told = QString::fromUtf8(run.standardError).split(u'\n');
-    QCOMPARE(told.filter(source).size(), 144);
-    QCOMPARE(told.at(71), sample + u": line 1148: \"72\": "_s + source);
-    const QJsonArray reported = QJsonDocument::fromJson(readFile(expand(u"%dir/report.json"_s)))
-                                    .object()
-                                    .value(u"records"_s)
-                                    .toArray();
-    QCOMPARE(reported.size(), 144);
-    QCOMPARE(reported.at(143).toObject().value(u"source"_s).toString(),
-        u"from its spectrum (ASTM E308 Table 5, 10 nm)"_s);
+    QCOMPARE(told.filter(u": values as given"_s).size(), 144);
+    QCOMPARE(told.at(71), sample + u": line 1148: \"72\": values as given"_s);
+    const auto reportedSources = [&] {
+        QStringList sources;
+        for (const QJsonValue &record :
+            QJsonDocument::fromJson(readFile(expand(u"%dir/report.json"_s)))
+                .object()
+                .value(u"records"_s)
+                .toArray())
+            sources << record.toObject().value(u"source"_s).toString();
+        return sources;
+    };
+    QCOMPARE(reportedSources(), QStringList(144, u"as given"_s));
 
     const QString spectraOnly = expand(u"%dir/spectra.cxf"_s);
     QVERIFY(writeFile(spectraOnly,
@@ -1559,10 +1576,33 @@ void TestKalidorConvert::measuredSampleInD50()
                 QRegularExpression::DotMatchesEverythingOption))
             .toUtf8()));
     QVERIFY(!readFile(spectraOnly).contains("ColorCIELab"));
-    const Run fromSpectra
-        = runConverter(options + QStringList { spectraOnly, expand(u"%dir/spectra.csv"_s) });
+    const Run fromSpectra = runConverter(options
+        + QStringList { u"--verbose"_s, u"--report"_s, expand(u"%dir/report.json"_s), spectraOnly,
+            expand(u"%dir/spectra.csv"_s) });
     QCOMPARE(fromSpectra.status, 0);
-    QCOMPARE(readFile(expand(u"%dir/spectra.csv"_s)), output);
+    const QList<QByteArray> made = readFile(expand(u"%dir/spectra.csv"_s)).split('\n');
+    QCOMPARE(made.size(), 145);
+    std::vector<double> differences;
+    for (qsizetype i = 0; i < 144; ++i) {
+        const QByteArray &record = made.at(i);
+        QVERIFY2(record.startsWith(QByteArray::number(i + 1) + ','), record.constData());
+        const std::optional<LabValues> values = labOfRecord(QString::fromUtf8(record.chopped(1)));
+        QVERIFY2(values, record.constData());
+        differences.push_back(deltaE2000(given.at(i), *values));
+    }
+    std::sort(differences.begin(), differences.end());
+    const double median = (differences.at(71) + differences.at(72)) / 2;
+    qInfo("against the file's own Lab: worst ΔE2000 %.3f, median %.3f", differences.back(), median);
+    QVERIFY2(differences.back() <= 0.16, qPrintable(QString::number(differences.back())));
+    QVERIFY2(median <= 0.055, qPrintable(QString::number(median)));
+    QVERIFY2(differences.front() > 0, "values computed, not copied");
+    const QString source = u"from its spectrum (ASTM E308 Table 5, 10 nm)"_s;
+    QCOMPARE(QString::fromUtf8(fromSpectra.standardError)
+                 .split(u'\n')
+                 .filter(u": values "_s + source)
+                 .size(),
+        144);
+    QCOMPARE(reportedSources(), QStringList(144, source));
 }
 
 // A text table gives Lab values alone: --d50 takes them as they stand, and says so.

@@ -17,6 +17,8 @@ using Vector = std::array<double, 3>;
 
 const CieXyz d65 { 95.047, 100, 108.883 };
 const CieXyz iccD50 { 96.42, 100, 82.49 };
+// The white every D50 value is relative to: ASTM E308's.
+const CieXyz astmD50 { 96.422, 100, 82.521 };
 
 Vector times(const Matrix &m, const Vector &v)
 {
@@ -106,7 +108,7 @@ void TestChromaticAdaptation::d65IsAdaptedByBradford()
 {
     QFETCH(LabValues, lab);
     QCOMPARE(illuminantWhite(u"D65").value().z, d65.z);
-    const LabValues expected = labOf(bradford(xyzOf(lab, d65), d65, iccD50), iccD50);
+    const LabValues expected = labOf(bradford(xyzOf(lab, d65), d65, astmD50), astmD50);
     compareLab(labD50FromLab(lab, d65), expected, 1e-3);
     compareLab(labD50FromXyz(xyzOf(lab, d65), d65), expected, 1e-3);
 }
@@ -114,6 +116,7 @@ void TestChromaticAdaptation::d65IsAdaptedByBradford()
 void TestChromaticAdaptation::sourceWhiteBecomesD50White_data()
 {
     QTest::addColumn<QString>("illuminant");
+    QTest::newRow("D50") << u"D50"_s;
     QTest::newRow("D65") << u"D65"_s;
     QTest::newRow("A") << u"A"_s;
     QTest::newRow("F11") << u"F11"_s;
@@ -131,6 +134,7 @@ void TestChromaticAdaptation::d50SourceGivesLabBack_data()
 {
     QTest::addColumn<CieXyz>("white");
     QTest::newRow("D50 of the whites") << illuminantWhite(u"D50").value();
+    QTest::newRow("ASTM D50") << astmD50;
     QTest::newRow("ICC D50") << iccD50;
 }
 

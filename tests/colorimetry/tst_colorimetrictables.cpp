@@ -1,4 +1,6 @@
 #include "colorimetry/colorimetrictables.h"
+#include "colorimetry/spectralweights.h"
+#include "colorimetry/spragueinterpolation.h"
 
 #include <QFile>
 #include <QTest>
@@ -60,13 +62,21 @@ ColordSpectra readColord(const QString &relativePath)
 
 double projectD50At(int nm)
 {
-    const SpectralTable<double> &d50 = cieD50Power5nm();
-    const int index = (nm - d50.startNm) / d50.incrementNm;
-    const double fraction = double((nm - d50.startNm) % d50.incrementNm) / d50.incrementNm;
-    if (fraction == 0)
-        return d50.values[index];
-    return d50.values[index] * (1 - fraction) + d50.values[index + 1] * fraction;
+    const SpectralTable<double> &d50 = cieD50Power1nm();
+    return d50.values[nm - d50.startNm];
 }
+
+// ASTM E308 Table 5 for D50, 2°, 10 nm, W_X and W_Y at 390–720 nm as ISO 13655 prints them
+// (from E308; ISO folds the weights beyond 380 and 730 nm into those two, left out here).
+constexpr double printedWx10nm[] = { 0.012, 0.060, 0.234, 0.775, 1.610, 2.453, 2.777, 2.500, 1.717,
+    0.861, 0.283, 0.040, 0.088, 0.593, 1.590, 2.799, 4.207, 5.657, 7.132, 8.540, 9.255, 9.835,
+    9.469, 8.009, 5.926, 4.171, 2.609, 1.541, 0.855, 0.434, 0.194, 0.097, 0.050, 0.022 };
+constexpr double printedWy10nm[] = { 0.000, 0.002, 0.006, 0.023, 0.066, 0.162, 0.313, 0.514, 0.798,
+    1.239, 1.839, 2.948, 4.632, 6.587, 8.308, 9.197, 9.650, 9.471, 8.902, 8.112, 6.829, 5.838,
+    4.753, 3.573, 2.443, 1.629, 0.984, 0.570, 0.313, 0.158, 0.070 };
+
+// ASTM E308's white of D50 for the 1931 observer, the sums of its 1 nm D50 tables.
+const CieXyz astmD50White { 96.422, 100.000, 82.521 };
 
 // ASTM E2022 weights for the measured wavelengths 360, 360 + increment, …, 780 nm: each 1 nm
 // product S·x̄ is shared among them by the Lagrange polynomials of its interval (cubic over
@@ -124,6 +134,12 @@ private slots:
     void whitesMatchColordSums();
     void weightsFollowE2022_data();
     void weightsFollowE2022();
+    void weightsMatchPrintedTable();
+    void d50WhiteIsAstms();
+    void spragueFollowsPolynomials_data();
+    void spragueFollowsPolynomials();
+    void perfectReflectorSumsToD50White_data();
+    void perfectReflectorSumsToD50White();
 
 private:
     ColordSpectra m_observer;
@@ -208,11 +224,22 @@ void TestColorimetricTables::weightsFollowE2022_data()
 }
 
 // From the D50 and observer tables checked above, since colord's D50, rounded to 0.05, moves
-// the weights by up to 0.0125; the stored weights are these rounded to three decimals.
+// the weights by up to 0.0125; the stored weights are these rounded to three decimals, and these
+// sum to ASTM's D50 white.
 void TestColorimetricTables::weightsFollowE2022()
 {
     QFETCH(int, incrementNm);
     const std::vector<CieXyz> expected = e2022Weights(incrementNm);
+    CieXyz sum;
+    for (const CieXyz &weight : expected) {
+        sum.x += weight.x;
+        sum.y += weight.y;
+        sum.z += weight.z;
+    }
+    QVERIFY2(std::abs(sum.x - astmD50White.x) <= 0.001 && std::abs(sum.y - astmD50White.y) <= 0.001
+            && std::abs(sum.z - astmD50White.z) <= 0.001,
+        qPrintable(
+            u"white %1 %2 %3"_s.arg(sum.x, 0, 'f', 4).arg(sum.y, 0, 'f', 4).arg(sum.z, 0, 'f', 4)));
     const SpectralTable<CieXyz> &stored = astmE308WeightsD50(incrementNm);
     QCOMPARE(stored.startNm, 360);
     QCOMPARE(stored.endNm(), 780);
@@ -228,6 +255,94 @@ void TestColorimetricTables::weightsFollowE2022()
                                .arg(theirs[c])));
         }
     }
+}
+
+// The 10 nm weights made from D50 interpolated by Sprague are ASTM's own within a few
+// thousandths; from D50 interpolated linearly they were up to 0.014 off (W_X at 590 nm).
+void TestColorimetricTables::weightsMatchPrintedTable()
+{
+    const SpectralTable<CieXyz> &stored = astmE308WeightsD50(10);
+    const auto check = [&](const double *printed, std::size_t count, double CieXyz::*component) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int nm = 390 + 10 * int(i);
+            const double ours = stored.values[std::size_t(nm - stored.startNm) / 10].*component;
+            QVERIFY2(std::abs(ours - printed[i]) <= 0.003 + 1e-9,
+                qPrintable(u"%1 nm: %2, printed %3"_s.arg(nm).arg(ours).arg(printed[i])));
+        }
+    };
+    check(printedWx10nm, std::size(printedWx10nm), &CieXyz::x);
+    check(printedWy10nm, std::size(printedWy10nm), &CieXyz::y);
+}
+
+// D50 interpolated to 1 nm as CIE 15 recommends, summed with the observer over 360–830 nm,
+// gives ASTM E308's printed white, the one stated for every D50 value; linearly interpolated,
+// it gave 96.424, 100, 82.513.
+void TestColorimetricTables::d50WhiteIsAstms()
+{
+    QCOMPARE(d50White().x, astmD50White.x);
+    QCOMPARE(d50White().y, astmD50White.y);
+    QCOMPARE(d50White().z, astmD50White.z);
+    const SpectralTable<double> &d50 = cieD50Power1nm();
+    QCOMPARE(d50.startNm, 300);
+    QCOMPARE(d50.endNm(), 830);
+    const SpectralTable<CieXyz> &observer = cie1931Observer1nm();
+    CieXyz sum;
+    for (int nm = observer.startNm; nm <= observer.endNm(); ++nm) {
+        const CieXyz &cmf = observer.values[nm - observer.startNm];
+        const double power = d50.values[nm - d50.startNm];
+        sum.x += power * cmf.x;
+        sum.y += power * cmf.y;
+        sum.z += power * cmf.z;
+    }
+    const double white[] = { 100 * sum.x / sum.y, 100 * sum.z / sum.y };
+    QVERIFY2(std::abs(white[0] - astmD50White.x) <= 0.001, qPrintable(QString::number(white[0])));
+    QVERIFY2(std::abs(white[1] - astmD50White.z) <= 0.001, qPrintable(QString::number(white[1])));
+}
+
+void TestColorimetricTables::spragueFollowsPolynomials_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::newRow("line") << 1;
+    QTest::newRow("cubic") << 3;
+    QTest::newRow("quartic") << 4;
+}
+
+// Sprague's polynomials give back a polynomial of up to the fourth degree between the given
+// values, two steps and more from the ends, and a line everywhere.
+void TestColorimetricTables::spragueFollowsPolynomials()
+{
+    QFETCH(int, degree);
+    const auto f = [&](double x) { return std::pow(x / 3 - 1, degree) + 0.5; };
+    std::vector<double> values;
+    for (int i = 0; i < 10; ++i)
+        values.push_back(f(i));
+    const int parts = 5;
+    const std::vector<double> interpolated = spragueInterpolated(values, parts);
+    QCOMPARE(interpolated.size(), std::size_t(9 * parts + 1));
+    const std::size_t margin = degree == 1 ? 0 : 2 * parts;
+    for (std::size_t i = margin; i + margin < interpolated.size(); ++i) {
+        const double expected = f(double(i) / parts);
+        QVERIFY2(std::abs(interpolated[i] - expected) <= 1e-12,
+            qPrintable(u"at %1: %2, expected %3"_s.arg(i).arg(interpolated[i]).arg(expected)));
+    }
+}
+
+void TestColorimetricTables::perfectReflectorSumsToD50White_data()
+{
+    QTest::addColumn<int>("incrementNm");
+    for (const int increment : { 1, 5, 10, 20 })
+        QTest::addRow("%d nm", increment) << increment;
+}
+
+// Every summation is relative to the one D50 white.
+void TestColorimetricTables::perfectReflectorSumsToD50White()
+{
+    QFETCH(int, incrementNm);
+    const SpectralWeights *weights = spectralWeights(incrementNm);
+    QVERIFY(weights);
+    QCOMPARE(weights->white.x, astmD50White.x);
+    QCOMPARE(weights->white.y, astmD50White.y);
+    QCOMPARE(weights->white.z, astmD50White.z);
 }
 
 QTEST_APPLESS_MAIN(TestColorimetricTables)

@@ -56,6 +56,9 @@ void TestFewestDecimals::texts_data()
     // Near grey, a* counts half as much again: three decimals leave ΔE2000 0.00103.
     QTest::newRow("four decimals") << LabValues { 50.0004999, 0.0004999, 0.0004999 }
                                    << QStringList { "50.0005", "0.0005", "0.0005" };
+    // Two decimals would write a* 0, ΔE2000 0.00105 away.
+    QTest::newRow("a* of 0.0007 near grey")
+        << LabValues { 50, 0.0007, 0 } << QStringList { "50", "0.001", "0" };
     QTest::newRow("negative zero")
         << LabValues { -0.0001, -0.0001, -0.0001 } << QStringList { "0", "0", "0" };
     QTest::newRow("rounds up") << LabValues { 99.9996, 0.0996, -0.0996 }

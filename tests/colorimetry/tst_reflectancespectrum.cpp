@@ -104,6 +104,8 @@ private slots:
     void valuesOutsideTheRangeChangeNothing();
     void samplingsAgree_data();
     void samplingsAgree();
+    void spectrumOffTheStepsIsInterpolated_data();
+    void spectrumOffTheStepsIsInterpolated();
     void spectrumThatCannotBeSummed_data();
     void spectrumThatCannotBeSummed();
     void sampleMatchesItsLab();
@@ -117,6 +119,8 @@ void TestReflectanceSpectrum::perfectWhiteIsWhite_data()
     QTest::newRow("5 nm, 380-730") << sampled(one, 380, 730, 5);
     QTest::newRow("10 nm, 400-700") << sampled(one, 400, 700, 10);
     QTest::newRow("20 nm, 360-780") << sampled(one, 360, 780, 20);
+    QTest::newRow("10 nm, 385-705, off the table's steps") << sampled(one, 385, 705, 10);
+    QTest::newRow("20 nm, 383-743, off the table's steps") << sampled(one, 383, 743, 20);
 }
 
 void TestReflectanceSpectrum::perfectWhiteIsWhite()
@@ -197,6 +201,37 @@ void TestReflectanceSpectrum::samplingsAgree()
     }
 }
 
+void TestReflectanceSpectrum::spectrumOffTheStepsIsInterpolated_data()
+{
+    QTest::addColumn<double>("startNm");
+    QTest::addColumn<double>("incrementNm");
+    QTest::addColumn<QString>("method");
+    const QString e308 = u"its %1 nm values, off the steps of ASTM E308 Table 5, interpolated to "
+                         "1 nm by Sprague; CIE 15 summation, 1 nm"_s;
+    QTest::newRow("10 nm from 385 nm") << 385.0 << 10.0 << e308.arg(10);
+    QTest::newRow("10 nm from 383 nm") << 383.0 << 10.0 << e308.arg(10);
+    QTest::newRow("20 nm from 390 nm") << 390.0 << 20.0 << e308.arg(20);
+    QTest::newRow("5 nm from 382 nm")
+        << 382.0 << 5.0
+        << u"its 5 nm values, off the steps of CIE 15 summation, interpolated to 1 nm by "
+           "Sprague; CIE 15 summation, 1 nm"_s;
+}
+
+// A spectrum whose wavelengths fall between those of its table is summed as closely as one
+// measured at 1 nm: a misplaced interpolation would move the green peak by nanometres.
+void TestReflectanceSpectrum::spectrumOffTheStepsIsInterpolated()
+{
+    QFETCH(double, startNm);
+    QFETCH(double, incrementNm);
+    QFETCH(QString, method);
+    const ReflectanceSpectrum offSteps = sampled(greenOverRed, startNm, 740, incrementNm);
+    QCOMPARE(spectralMethod(offSteps), method);
+    const double difference = deltaE2000(labD50OfSpectrum(offSteps),
+        labD50OfSpectrum(sampled(greenOverRed, startNm,
+            offSteps.startNm + incrementNm * double(offSteps.factors.size() - 1), 1)));
+    QVERIFY2(difference <= 0.02, qPrintable(u"ΔE2000 %1"_s.arg(difference)));
+}
+
 void TestReflectanceSpectrum::spectrumThatCannotBeSummed_data()
 {
     QTest::addColumn<ReflectanceSpectrum>("spectrum");
@@ -205,12 +240,14 @@ void TestReflectanceSpectrum::spectrumThatCannotBeSummed_data()
                                 << u"it holds fewer than three values"_s;
     QTest::newRow("7 nm") << ReflectanceSpectrum { 400, 7, { 0.5, 0.5, 0.5 } }
                           << u"its increment of 7 nm is none of 1, 5, 10 and 20 nm"_s;
-    QTest::newRow("misaligned") << ReflectanceSpectrum {
-        385, 10, { 0.5, 0.5, 0.5 }
-    } << u"its wavelengths (385 nm on, every 10 nm) do not fall on the 10 nm steps from 360 nm"_s;
+    QTest::newRow("off the steps, too few to interpolate")
+        << ReflectanceSpectrum { 385, 10, { 0.5, 0.5, 0.5, 0.5, 0.5 } }
+        << u"its wavelengths (385 nm on, every 10 nm) do not fall on the 10 nm steps from 360 "
+           "nm, and its 5 values are too few to be interpolated to 1 nm steps (6 at least)"_s;
     QTest::newRow("half a nanometre off")
-        << ReflectanceSpectrum { 380.5, 5, { 0.5, 0.5, 0.5 } }
-        << u"its wavelengths (380.5 nm on, every 5 nm) do not fall on the 5 nm steps from 360 nm"_s;
+        << ReflectanceSpectrum { 380.5, 5, { 0.5, 0.5, 0.5, 0.5, 0.5, 0.5 } }
+        << u"its wavelengths (380.5 nm on, every 5 nm) fall neither on the 5 nm steps from 360 "
+           "nm nor on whole nanometres"_s;
     QTest::newRow("all above") << ReflectanceSpectrum { 790, 10, { 0.5, 0.5, 0.5 } }
                                << u"none of its wavelengths lies within 360–780 nm"_s;
     QTest::newRow("all below") << ReflectanceSpectrum { 300, 20, { 0.5, 0.5, 0.5 } }
@@ -251,8 +288,8 @@ void TestReflectanceSpectrum::sampleMatchesItsLab()
     const double worst = differences.back();
     const double median = (differences[71] + differences[72]) / 2;
     qInfo("ΔE2000 to the sample's Lab: worst %.4f, median %.4f", worst, median);
-    QVERIFY(worst <= 0.153);
-    QVERIFY(median <= 0.052);
+    QVERIFY(worst <= 0.152);
+    QVERIFY(median <= 0.051);
 }
 
 QTEST_APPLESS_MAIN(TestReflectanceSpectrum)

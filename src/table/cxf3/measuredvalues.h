@@ -1,12 +1,13 @@
 #pragma once
 
+#include "colorimetry/d50values.h"
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuringconditions.h"
 
 #include <QHash>
 #include <QString>
 
-// The row of a colour object with D50 values (CIELAB for illuminant D50 and the 2° observer).
+// The row of a CxF3 colour object with D50 values (see d50Values).
 struct MeasuredRow {
     QString text; // "name\tL\tA\tB"
     // The ColorSpecification of the Lab given as written, so that its conditions are noted as
@@ -17,19 +18,11 @@ struct MeasuredRow {
 };
 
 // Makes the D50 values of `object` of the file at `path`, whose measuring conditions by Id are
-// `conditions`:
-//   - from its reflectance spectrum when it has one measured as reflectance or transmittance
-//     (its increment from its conditions' wavelength range, 10 nm where they give none), noting
-//     when its own D50 Lab differs from the spectrum's by more than ΔE2000 0.5;
-//   - else from Lab or XYZ given for another illuminant with the 2° observer, adapted to D50;
-//   - else the Lab as written, byte for byte.
-// Made values are written with as few decimals as keep them within ΔE2000 0.001.
-// Throws KalidorError naming the object and its line when no values can be made.
+// `conditions`, from its first ColorCIELab, ReflectanceSpectrum and ColorCIEXYZ as d50Values
+// does, its messages naming them so. Throws KalidorError naming the object and its line when no
+// values can be made.
 MeasuredRow measuredRow(const MeasuredObject &object,
     const QHash<QString, MeasuringConditions> &conditions, const QString &path);
-
-// Where values written as the table gives them come from.
-QString valuesAsGiven();
 
 // Whether `conditions` make measuredRow give another row than it gives when they are not listed,
 // for some object that refers to them.

@@ -120,13 +120,16 @@ LabValues labOfXyz(cmsCIEXYZ xyz, cmsCIEXYZ white)
     return { result.L, result.a, result.b };
 }
 
-// Little CMS's own Bradford adaptation of XYZ values (Y = 100) from `white` to its D50, as
+// The white of every D50 value made: ASTM E308's.
+const cmsCIEXYZ astmD50 { 0.96422, 1.0, 0.82521 };
+
+// Little CMS's own Bradford adaptation of XYZ values (Y = 1) from `white` to ASTM's D50, as
 // CIELAB.
 LabValues bradfordToD50(cmsCIEXYZ xyz, cmsCIEXYZ white)
 {
     cmsCIEXYZ adapted;
-    cmsAdaptToIlluminant(&adapted, &white, cmsD50_XYZ(), &xyz);
-    return labOfXyz(adapted, *cmsD50_XYZ());
+    cmsAdaptToIlluminant(&adapted, &white, &astmD50, &xyz);
+    return labOfXyz(adapted, astmD50);
 }
 
 const cmsCIEXYZ d65 { 0.95047, 1.0, 1.08883 };
@@ -244,6 +247,12 @@ void TestMeasuredValues::rows_data()
     QTest::newRow("conditions not listed: 10 nm")
         << spectrum(factorsText(at10), "Unlisted") << rowOf("C", spectrumLab(at10, 10)) << exact
         << fromTable10 << none << none << 1;
+    QTest::newRow("10 nm from 385 nm: interpolated to 1 nm")
+        << spectrum(factorsText(at10), "S10", "385") << QString()
+        << std::optional<LabValues>(spectrumLab(at10, 10, 385))
+        << QStringLiteral("from its spectrum (its 10 nm values, off the steps of ASTM E308 Table "
+                          "5, interpolated to 1 nm by Sprague; CIE 15 summation, 1 nm)")
+        << none << none << 1;
     QTest::newRow("StartWL from its conditions")
         << spectrum(factorsText(at10), "From400", "") << rowOf("C", spectrumLab(at10, 10, 400))
         << exact << fromTable10 << none << none << 2;
@@ -251,27 +260,45 @@ void TestMeasuredValues::rows_data()
         << lab("10", "20", "30", "D65") + spectrum(factorsText(at10))
         << rowOf("C", spectrumLab(at10, 10)) << exact << fromTable10 << none << none << 2;
 
-    // The spectrum's own D50 Lab, written with two decimals: within ΔE2000 0.5.
+    // An instrument's own D50 Lab is kept as written, the spectrum beside it only checked.
     const LabValues own = spectrumLab(at10, 10);
     const QByteArray l = QByteArray::number(own.lightness, 'f', 2);
     const QByteArray a = QByteArray::number(own.a, 'f', 2);
     const QByteArray b = QByteArray::number(own.b, 'f', 2);
-    QTest::newRow("D50 Lab close to its spectrum")
-        << lab(l, a, b) + spectrum(factorsText(at10)) << rowOf("C", own) << exact << fromTable10
-        << none << none << 1;
+    const QString asGiven = QStringLiteral("as given");
+    QTest::newRow("D50 Lab close to its spectrum: the Lab as written")
+        << lab(l, a + "0", b) + spectrum(factorsText(at10))
+        << QString::fromLatin1("C\t" + l + '\t' + a + "0\t" + b) << exact << asGiven << none
+        << QStringLiteral("S10") << 1;
     const QByteArray off = QByteArray::number(own.lightness + 1, 'f', 2);
     const QString offNote
         = QStringLiteral("its Lab values (%1, %2, %3) differ from those of its spectrum by "
-                         "ΔE2000 %4, so one of them is wrong; the record gives the spectrum's")
+                         "ΔE2000 %4, so one of them is wrong; the record gives its Lab values as "
+                         "written")
               .arg(QString::fromLatin1(off), QString::fromLatin1(a), QString::fromLatin1(b),
                   QString::number(
                       deltaE2000({ off.toDouble(), a.toDouble(), b.toDouble() }, own), 'f', 2));
-    QTest::newRow("D50 Lab off its spectrum")
-        << lab(off, a, b) + spectrum(factorsText(at10)) << rowOf("C", own) << exact << fromTable10
-        << offNote << none << 1;
+    const QString offRow = QStringLiteral("C\t%1\t%2\t%3").arg(off, a, b);
+    QTest::newRow("D50 Lab off its spectrum: the Lab as written, noted")
+        << lab(off, a, b) + spectrum(factorsText(at10)) << offRow << exact << asGiven << offNote
+        << QStringLiteral("S10") << 1;
     QTest::newRow("Lab without conditions: off its spectrum too")
-        << lab(off, a, b, "Unlisted") + spectrum(factorsText(at10)) << rowOf("C", own) << exact
-        << fromTable10 << offNote << none << 1;
+        << lab(off, a, b, "Unlisted") + spectrum(factorsText(at10)) << offRow << exact << asGiven
+        << offNote << QStringLiteral("Unlisted") << 1;
+    QTest::newRow("D50 Lab off a 5 nm spectrum: noted")
+        << lab(off, a, b) + spectrum(factorsText(at5), "S5") << offRow << exact << asGiven
+        << QStringLiteral("its Lab values (%1, %2, %3) differ from those of its spectrum by "
+                          "ΔE2000 %4, so one of them is wrong; the record gives its Lab values "
+                          "as written")
+               .arg(QString::fromLatin1(off), QString::fromLatin1(a), QString::fromLatin1(b),
+                   QString::number(deltaE2000({ off.toDouble(), a.toDouble(), b.toDouble() },
+                                       spectrumLab(at5, 5)),
+                       'f', 2))
+        << QStringLiteral("S10") << 2;
+    QTest::newRow("D50 Lab and D65 XYZ, no spectrum: the Lab byte for byte")
+        << lab("50.10", "2.50", "-3.000") + xyz("40", "42", "30", "D65")
+        << QStringLiteral("C\t50.10\t2.50\t-3.000") << exact << asGiven << none
+        << QStringLiteral("S10") << 2;
     QTest::newRow("emissive spectrum: the Lab as written")
         << lab("50.10", "2.50", "-3.00") + spectrum(factorsText(at10), "Emissive")
         << QStringLiteral("C\t50.10\t2.50\t-3.00") << exact << QStringLiteral("as given") << none
@@ -297,6 +324,9 @@ void TestMeasuredValues::rows_data()
     QTest::newRow("XYZ for D50 only")
         << xyz("40", "42", "30", "S10") << QString()
         << std::optional<LabValues>(labOfXyz({ 0.40, 0.42, 0.30 }, { 0.96422, 1, 0.82521 }))
+        << QStringLiteral("from its XYZ values") << none << none << 1;
+    QTest::newRow("XYZ of the D50 white")
+        << xyz("96.422", "100", "82.521", "S10") << QStringLiteral("C\t100\t0\t0") << exact
         << QStringLiteral("from its XYZ values") << none << none << 1;
     QTest::newRow("XYZ for D65 only")
         << xyz("40", "42", "30", "D65") << QString()
@@ -351,6 +381,9 @@ void TestMeasuredValues::failures_data()
         << spectrum("0.1 0.2") << QStringLiteral("its ReflectanceSpectrum cannot be summed: ");
     QTest::newRow("an increment of 7 nm") << spectrum(
         "0.1 0.2 0.3 0.4", "S7") << QStringLiteral("its ReflectanceSpectrum cannot be summed: ");
+    QTest::newRow("a StartWL that is no number")
+        << spectrum("0.1 0.2 0.3 0.4", "S10", "abc")
+        << QStringLiteral("the StartWL of its ReflectanceSpectrum, \"abc\", is not a number");
     QTest::newRow("no StartWL") << spectrum("0.1 0.2 0.3 0.4", "NoRange", "")
                                 << QStringLiteral("its ReflectanceSpectrum gives no StartWL, nor "
                                                   "does its ColorSpecification");
