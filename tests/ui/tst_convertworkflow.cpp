@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -53,6 +54,17 @@ QByteArray namedRowsTable(QStringList &records)
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
+// Rows "KALIDOR <prefix>0" onwards, each 50, 1, 2, but for the row at `wide` (if any), whose
+// a* of 200 is beyond what the RIP reads: that record's one warning.
+QByteArray tableOfRows(const char *prefix, int rows, std::optional<int> wide)
+{
+    QByteArray text = "Name\tL*\ta*\tb*\r\n";
+    for (int i = 0; i < rows; ++i)
+        text += "KALIDOR " + QByteArray(prefix) + QByteArray::number(i)
+            + (i == wide ? "\t50\t200\t2\r\n" : "\t50\t1\t2\r\n");
+    return text;
+}
+
 // The lines as a view shows them.
 QStringList shownLines(QStringList lines)
 {
@@ -90,6 +102,8 @@ private Q_SLOTS:
     void secondPressWhileConvertingIsIgnored();
     void editDuringTheLoopIsSaved();
     void tableOpenedDuringTheLoopLeavesTheRunAlone();
+    void warningsComeFromTheTableConverted_data();
+    void warningsComeFromTheTableConverted();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -730,6 +744,65 @@ void TestConvertWorkflow::tableOpenedDuringTheLoopLeavesTheRunAlone()
     records.replaceInStrings(QStringLiteral("\u2029"), QStringLiteral("?"));
     QCOMPARE(
         readBytes(path("out.csv")), (records.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+}
+
+void TestConvertWorkflow::warningsComeFromTheTableConverted_data()
+{
+    QTest::addColumn<std::optional<int>>("convertedWide");
+    QTest::addColumn<std::optional<int>>("openedWide");
+    QTest::addColumn<bool>("openedAtSave");
+
+    const std::optional<int> clean;
+    const std::optional<int> wide7 = 7;
+    const std::optional<int> wide1 = 1;
+    QTest::newRow("warned, clean one opened in the loop") << wide7 << clean << false;
+    QTest::newRow("clean, warned one opened in the loop") << clean << wide1 << false;
+    QTest::newRow("warned, clean one opened at the save") << wide7 << clean << true;
+    QTest::newRow("clean, warned one opened at the save") << clean << wide1 << true;
+}
+
+// The marks and the count of warnings are those of the table that was converted, also when
+// another table is opened while the records are built or while the save dialog is up.
+void TestConvertWorkflow::warningsComeFromTheTableConverted()
+{
+    QFETCH(std::optional<int>, convertedWide);
+    QFETCH(std::optional<int>, openedWide);
+    QFETCH(bool, openedAtSave);
+
+    WindowFixture window;
+    QVERIFY(window.exposed);
+    constexpr int rows = 50;
+    openTable(window, tableOfRows("A", rows, convertedWide));
+    writeBytes(path("other.txt"), tableOfRows("B", 5, openedWide));
+    const auto openOther = [&] {
+        window.dialogs->openAnswers.append(path("other.txt"));
+        window.press("btnOpenKalidorFile");
+    };
+    // Appended to a database that holds a record, the records are checked again as they are
+    // saved: a window that took that check from the other table would show its warnings.
+    window.child<QCheckBox>("CheckBoxAppend")->setChecked(true);
+    writeBytes(path("db.csv"), "KALIDOR Held,1,2,3\r\n");
+    if (openedAtSave) {
+        window.dialogs->onSaveDialog = openOther;
+        convert(window, path("db.csv"));
+    } else {
+        convertCalling(window, path("db.csv"), openOther);
+    }
+
+    QCOMPARE(window.lines("memoKalidor").size(), 6); // the other table is in sight
+    QCOMPARE(readBytes(path("db.csv")).count('\n'), rows + 1);
+    const auto *records = window.child<EditableLinesView>("memoDelvaneSpecialColors");
+    for (int record = 0; record < rows; ++record) {
+        const QString mark = records->markOf(record);
+        QVERIFY2(record == convertedWide ? mark.startsWith(QStringLiteral("a* 200 is beyond"))
+                                         : mark.isEmpty(),
+            qPrintable(QStringLiteral("record %1: \"%2\"").arg(record).arg(mark)));
+    }
+    const auto *warnings = window.child<QLabel>("labelDelvaneWarnings");
+    QCOMPARE(warnings->isVisibleTo(window.child<QWidget>("TabItem2")), convertedWide.has_value());
+    if (convertedWide)
+        QCOMPARE(warnings->text(), QStringLiteral("\u26A0 1 warning"));
+    QVERIFY(window.dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestConvertWorkflow)
