@@ -6,6 +6,11 @@
 #include "windowfixture.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +93,8 @@ private Q_SLOTS:
     void sameBytesFromBothHosts_data();
     void sameBytesFromBothHosts();
     void aKindAddedToTheListGoesThroughBothHosts();
+    void everyFixtureTheSameFromBothHosts_data();
+    void everyFixtureTheSameFromBothHosts();
 
 private:
     QTemporaryDir m_dir;
@@ -236,6 +243,77 @@ void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
     window.press("buttonConvertDelvane");
     QVERIFY(window.dialogs->messages.isEmpty());
     QCOMPARE(readBytes(byWindow), records);
+}
+
+void TestHostsAgree::everyFixtureTheSameFromBothHosts_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<RecordForm>("form");
+    // The database appended to, if any: it holds one of the fixtures' names with other values.
+    QTest::addColumn<QByteArray>("database");
+
+    const QDir data(QStringLiteral(KALIDOR_TEST_DATA));
+    const QByteArray held = "\xEF\xBB\xBFKALIDOR Caf\xC3\xA9,1,2,3\r\n";
+    for (const QFileInfo &fixture : data.entryInfoList({ u"*"_s }, QDir::Files, QDir::Name)
+            + QDir(data.filePath(u"table"_s)).entryInfoList(QDir::Files, QDir::Name)
+            + QDir(data.filePath(u"colour-cxf"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)) {
+        for (const RecordForm form : { RecordForm::Csv, RecordForm::Legacy }) {
+            const QString name
+                = fixture.fileName() + (form == RecordForm::Csv ? u", CSV"_s : u", legacy"_s);
+            QTest::addRow("%s", qPrintable(name)) << fixture.filePath() << form << QByteArray();
+            QTest::addRow("%s, appended", qPrintable(name)) << fixture.filePath() << form << held;
+        }
+    }
+}
+
+// The same file gives the same outcome in both hosts: the same bytes saved, the same warnings,
+// or the same refusal.
+void TestHostsAgree::everyFixtureTheSameFromBothHosts()
+{
+    QFETCH(QString, fixture);
+    QFETCH(RecordForm, form);
+    QFETCH(QByteArray, database);
+    const bool append = !database.isNull();
+    const QString byConverter = m_dir.filePath(u"fixture-converter"_s);
+    const QString byWindow = m_dir.filePath(u"fixture-window"_s);
+    QFile::remove(byConverter);
+    QFile::remove(byWindow);
+    if (append) {
+        writeBytes(byConverter, database);
+        writeBytes(byWindow, database);
+    }
+
+    QBuffer standardOutput;
+    standardOutput.open(QIODevice::WriteOnly);
+    ConversionRequest request { fixture, byConverter, form, append };
+    const ConversionResult result = Converter(standardOutput).run(request);
+
+    WindowFixture window;
+    QVERIFY(window.exposed);
+    window.dialogs->openAnswers = { fixture };
+    window.dialogs->saveAnswers = { byWindow };
+    window.press("btnOpenKalidorFile");
+    if (result.status == ExitStatus::InputNotRecognised
+        || result.status == ExitStatus::InputUnreadable) {
+        // Refused alike: the window has no table to convert.
+        QVERIFY(!window.child<QTabWidget>("TabControl1")->isTabEnabled(1));
+        return;
+    }
+    QCOMPARE(result.status, ExitStatus::Done);
+    window.child<QCheckBox>("CheckBoxCSV")->setChecked(form == RecordForm::Csv);
+    window.child<QCheckBox>("CheckBoxAppend")->setChecked(append);
+    window.press("buttonConvertDelvane");
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(readBytes(byWindow), readBytes(byConverter));
+
+    const auto *marked = window.child<EditableLinesView>("memoDelvaneSpecialColors");
+    QMap<qsizetype, QString> byConverterWarnings;
+    for (const RecordWarning &warning : result.warnings) {
+        QString &reasons = byConverterWarnings[warning.record];
+        reasons += (reasons.isEmpty() ? QString() : u"\n"_s) + warning.what;
+    }
+    for (qsizetype i = 0; i < result.records; ++i)
+        QCOMPARE(marked->markOf(int(i)), byConverterWarnings.value(i));
 }
 
 QTEST_MAIN(TestHostsAgree)
