@@ -243,11 +243,11 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     takeRows(*reading, taker, !consumer, kept);
     if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
-        const QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
-        reading = std::make_unique<Reading>(
-            reading->source(), file, options, taker, std::move(conditions));
+        QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
         taker.restart();
         kept.rows.clear();
+        reading = std::make_unique<Reading>(
+            reading->source(), file, options, taker, std::move(conditions));
         takeRows(*reading, taker, !consumer, kept);
     }
     OpenedTable table;

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <lcms2.h>
 #include <optional>
 
@@ -154,10 +155,16 @@ public:
             taken.push_back(row);
     }
     Cxf3Values values() const override { return Cxf3Values::D50; }
-    void restart() override { taken.clear(); }
+    void restart() override
+    {
+        taken.clear();
+        if (betweenPasses)
+            betweenPasses();
+    }
 
     std::vector<SourceRow> taken;
     int passes = 0;
+    std::function<void()> betweenPasses;
 };
 
 class Fixture {
@@ -200,6 +207,7 @@ private slots:
     void failures();
     void failureOfAnEarlierObjectCounts();
     void asGivenValuesNeedNoSpectrum();
+    void secondPassReadsTheFileFirstOpened();
 };
 
 // Which values a row gives, and where they come from. `expected` is the row's text when the
@@ -479,6 +487,30 @@ void TestMeasuredValues::asGivenValuesNeedNoSpectrum()
         QStringLiteral("colour object \"Spectral\": no ColorCIELab in its first ColorValues; "
                        "kalidor-convert --d50 computes its L, A and B values from its "
                        "ReflectanceSpectrum"));
+}
+
+// The measuring conditions listed after the objects call for a second pass; it reads the file
+// that was opened, also when the path names another file by then.
+void TestMeasuredValues::secondPassReadsTheFileFirstOpened()
+{
+    const std::vector<double> at20 = smoothFactors(16, 20);
+    Fixture fixture;
+    fixture.rows.betweenPasses = [&fixture, &at20] {
+        const QString other = fixture.path + QStringLiteral(".other");
+        QFile file(other);
+        const QByteArray bytes = cxf(object("Swapped", spectrum(factorsText(at20), "S20")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the other file");
+        file.close();
+        if (!QFile::remove(fixture.path) || !QFile::rename(other, fixture.path))
+            qFatal("cannot put the other file in place");
+    };
+    const std::optional<KalidorError> failure
+        = fixture.open(cxf(object("C", spectrum(factorsText(at20), "S20"))));
+    QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+    QCOMPARE(fixture.rows.passes, 2);
+    QCOMPARE(fixture.rows.taken.size(), std::size_t(1));
+    QCOMPARE(fixture.rows.taken.front().text, rowOf("C", spectrumLab(at20, 20)));
 }
 
 QTEST_GUILESS_MAIN(TestMeasuredValues)
