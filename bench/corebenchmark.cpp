@@ -1,7 +1,7 @@
 #include "base/silentobserver.h"
 #include "database/buildspecialcolors.h"
 #include "database/databasewriter.h"
-#include "database/heldrecords.h"
+#include "database/existingrecords.h"
 #include "database/recordwarnings.h"
 #include "syntheticlibrary.h"
 #include "table/cxf3/readcxf3file.h"
@@ -110,9 +110,9 @@ void CheckRecordsAgainstHeld(benchmark::State &state)
     SilentObserver observer;
     const QStringList records = BuildSpecialColors(table, RecordForm::Csv, observer).lines;
     for (auto _ : state) {
-        const HeldRecords held(records);
+        const ExistingRecords existing(records);
         benchmark::DoNotOptimize(checkRecords(table, RecordForm::Csv, TextEncoding::DefaultCodePage,
-            {}, RowSelection::UsedRows, &held)
+            {}, RowSelection::UsedRows, &existing)
                                      .size());
     }
     setRates(state, QFileInfo(library(Form::TextTable, state)).size());
