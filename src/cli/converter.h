@@ -5,7 +5,7 @@
 #include "database/specialcolorrecord.h"
 #include "exitstatus.h"
 #include "outcomespool.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 
 #include <QList>
 #include <QString>

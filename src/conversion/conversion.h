@@ -5,7 +5,7 @@
 #include "database/recordoutcome.h"
 #include "database/recordwarning.h"
 #include "database/specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 #include "table/opencolourtable.h"
 

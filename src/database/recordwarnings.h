@@ -5,7 +5,7 @@
 #include "recordloop.h"
 #include "recordwarning.h"
 #include "specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 #include "table/rownotes.h"
 

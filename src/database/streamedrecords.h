@@ -8,7 +8,7 @@
 #include "database/recordoutcome.h"
 #include "database/recordwarnings.h"
 #include "database/specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/cxf3/conditionnotes.h"
 #include "table/numberedlines.h"
 #include "table/rowconsumer.h"
