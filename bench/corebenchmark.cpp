@@ -7,8 +7,8 @@
 #include "table/cxf3/readcxf3file.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
 #include "table/opencolourtable.h"
+#include "table/textlines.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "databaseencoding.h"
 #include "existingrecords.h"
 #include "filesave.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include "table/cxf3/readcxf3file.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QFile>
 #include <QFileInfo>
