@@ -1,7 +1,7 @@
 #include "base/silentobserver.h"
 #include "database/buildspecialcolors.h"
-#include "database/databasewriter.h"
 #include "database/existingrecords.h"
+#include "database/lineencoder.h"
 #include "database/recordwarnings.h"
 #include "syntheticlibrary.h"
 #include "table/cxf3/readcxf3file.h"

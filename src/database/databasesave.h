@@ -2,7 +2,7 @@
 
 #include "base/kalidorerror.h"
 #include "base/textencoding.h"
-#include "databasewriter.h"
+#include "lineencoder.h"
 #include "saveoptions.h"
 
 #include <QByteArray>

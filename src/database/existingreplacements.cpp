@@ -1,7 +1,7 @@
 #include "existingreplacements.h"
 
-#include "databasewriter.h"
 #include "existingrecords.h"
+#include "lineencoder.h"
 
 ExistingReplacements::ExistingReplacements(const ExistingRecords &existing, TextEncoding encoding)
     : m_existing(existing)

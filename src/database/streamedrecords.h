@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/textencoding.h"
-#include "database/databasewriter.h"
 #include "database/existingreplacements.h"
+#include "database/lineencoder.h"
 #include "database/listindexerror.h"
 #include "database/recordloop.h"
 #include "database/recordoutcome.h"

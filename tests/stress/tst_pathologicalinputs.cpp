@@ -4,7 +4,7 @@
 
 #include "base/kalidorerror.h"
 #include "database/buildspecialcolors.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "recordingobserver.h"
 #include "table/colourtable.h"
 #include "table/cxf3/readcxf3file.h"
