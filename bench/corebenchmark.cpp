@@ -1,14 +1,14 @@
 #include "base/silentobserver.h"
 #include "database/buildspecialcolors.h"
-#include "database/databasewriter.h"
-#include "database/heldrecords.h"
+#include "database/existingrecords.h"
+#include "database/lineencoder.h"
 #include "database/recordwarnings.h"
 #include "syntheticlibrary.h"
 #include "table/cxf3/readcxf3file.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
 #include "table/opencolourtable.h"
+#include "table/textlines.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,18 +47,18 @@ void open(benchmark::State &state, Form form)
     setRates(state, QFileInfo(path).size());
 }
 
-void OpenTextTable(benchmark::State &state)
+void openTextTable(benchmark::State &state)
 {
     open(state, Form::TextTable);
 }
 
-void OpenCxf3(benchmark::State &state)
+void openCxf3(benchmark::State &state)
 {
     open(state, Form::Cxf3);
 }
 
 // The stages of an opening on their own.
-void Classify(benchmark::State &state)
+void classify(benchmark::State &state)
 {
     const QString path = library(Form::Cxf3, state);
     for (auto _ : state)
@@ -66,7 +66,7 @@ void Classify(benchmark::State &state)
     setRates(state, QFileInfo(path).size());
 }
 
-void ReadCxf3(benchmark::State &state)
+void readCxf3(benchmark::State &state)
 {
     const QString path = library(Form::Cxf3, state);
     for (auto _ : state) {
@@ -82,7 +82,7 @@ NumberedLines textTable(const benchmark::State &state)
     return NumberedLines::ofFile(loadLines(library(Form::TextTable, state)).lines);
 }
 
-void BuildRecords(benchmark::State &state)
+void buildRecords(benchmark::State &state)
 {
     const NumberedLines table = textTable(state);
     for (auto _ : state) {
@@ -92,7 +92,7 @@ void BuildRecords(benchmark::State &state)
     setRates(state, QFileInfo(library(Form::TextTable, state)).size());
 }
 
-void CheckRecords(benchmark::State &state)
+void checkRecordsAlone(benchmark::State &state)
 {
     const NumberedLines table = textTable(state);
     for (auto _ : state) {
@@ -104,21 +104,21 @@ void CheckRecords(benchmark::State &state)
 
 // Appending to a database that holds every name already: its names hashed, and each record
 // found there and warned of, with its ΔE2000.
-void CheckRecordsAgainstHeld(benchmark::State &state)
+void checkRecordsAgainstExisting(benchmark::State &state)
 {
     const NumberedLines table = textTable(state);
     SilentObserver observer;
     const QStringList records = BuildSpecialColors(table, RecordForm::Csv, observer).lines;
     for (auto _ : state) {
-        const HeldRecords held(records);
+        const ExistingRecords existing(records);
         benchmark::DoNotOptimize(checkRecords(table, RecordForm::Csv, TextEncoding::DefaultCodePage,
-            {}, RowSelection::UsedRows, &held)
+            {}, RowSelection::UsedRows, &existing)
                                      .size());
     }
     setRates(state, QFileInfo(library(Form::TextTable, state)).size());
 }
 
-void Save(benchmark::State &state)
+void save(benchmark::State &state)
 {
     SilentObserver observer;
     const NumberedLines records = BuildSpecialColors(textTable(state), RecordForm::Csv, observer);
@@ -138,14 +138,14 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 
 } // namespace
 
-BENCHMARK(OpenTextTable)->Apply(sizes);
-BENCHMARK(OpenCxf3)->Apply(sizes);
-BENCHMARK(Classify)->Apply(sizes);
-BENCHMARK(ReadCxf3)->Apply(sizes);
-BENCHMARK(BuildRecords)->Apply(sizes);
-BENCHMARK(CheckRecords)->Apply(sizes);
-BENCHMARK(CheckRecordsAgainstHeld)->Apply(sizes);
-BENCHMARK(Save)->Apply(sizes);
+BENCHMARK(openTextTable)->Apply(sizes);
+BENCHMARK(openCxf3)->Apply(sizes);
+BENCHMARK(classify)->Apply(sizes);
+BENCHMARK(readCxf3)->Apply(sizes);
+BENCHMARK(buildRecords)->Apply(sizes);
+BENCHMARK(checkRecordsAlone)->Apply(sizes);
+BENCHMARK(checkRecordsAgainstExisting)->Apply(sizes);
+BENCHMARK(save)->Apply(sizes);
 
 int main(int argc, char **argv)
 {

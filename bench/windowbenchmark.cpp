@@ -4,7 +4,7 @@
 #include "ui/editablelinesview.h"
 #include "ui/kalidorapplication.h"
 #include "ui/keepalive.h"
-#include "ui/unitKalidorTabbed.h"
+#include "ui/mainwindow.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "base/terminationdeferred.h"
 #include "ui/fileatstart.h"
 #include "ui/kalidorapplication.h"
-#include "ui/unitKalidorTabbed.h"
+#include "ui/mainwindow.h"
 
 int main(int argc, char **argv)
 {

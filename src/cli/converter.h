@@ -5,7 +5,7 @@
 #include "database/specialcolorrecord.h"
 #include "exitstatus.h"
 #include "outcomespool.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +50,7 @@ struct ConversionResult {
     // Lines of the colour table, as a text table holds them or as the CxF3 reader made them.
     qsizetype tableLines = 0;
     qsizetype records = 0;
-    // Of the records: those that replaced held ones, and those equal to them.
+    // Of the records: those that replaced existing ones, and those equal to them.
     qsizetype replaced = 0;
     qsizetype unchanged = 0;
     // On success, what the operator should still know: a copy of the output's old content

@@ -16,8 +16,8 @@
 #include "conversion/conversionerrors.h"
 #include "database/buildspecialcolors.h"
 #include "database/databasesave.h"
-#include "database/recordassembly.h"
 #include "database/recordwarnings.h"
+#include "database/streamedrecords.h"
 #include "table/cxf3/xmldocument.h"
 
 #include <QIODevice>
@@ -72,7 +72,7 @@ Conversion::Conversion(const QString &path, LoopObserver &observer, const Option
         });
     } catch (const MemoryRanOut &) {
         // What the conversion held goes before the host reports it.
-        m_assembly.reset();
+        m_streamedRecords.reset();
         m_output.reset();
         m_table = {};
         throw;
@@ -90,17 +90,17 @@ void Conversion::open(const QString &path, LoopObserver &observer, const Options
         // and checked against its names as they are made.
         if (!target->path.isEmpty())
             m_output = std::make_unique<DatabaseSave>(target->path, target->append, target->save);
-        m_assembly = std::make_unique<RecordAssembly>(options.form,
+        m_streamedRecords = std::make_unique<StreamedRecords>(options.form,
             m_output ? m_output->encoding() : TextEncoding::DefaultCodePage, options.rows,
-            m_output ? m_output->heldRecords() : nullptr, target->append && target->replace,
+            m_output ? m_output->existingRecords() : nullptr, target->append && target->replace,
             options.outcomes, options.read.values);
     }
-    m_table = openColourTable(path, document, observer, options.read, m_assembly.get());
+    m_table = openColourTable(path, document, observer, options.read, m_streamedRecords.get());
     if (!m_table.isRecognised())
         return;
-    if (m_assembly) {
-        m_assembly->throwFailure();
-        m_tableLines = m_assembly->tableLines();
+    if (m_streamedRecords) {
+        m_streamedRecords->throwFailure();
+        m_tableLines = m_streamedRecords->tableLines();
     } else {
         m_tableLines = m_table.lines.size();
     }
@@ -108,32 +108,32 @@ void Conversion::open(const QString &path, LoopObserver &observer, const Options
 
 NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
 {
-    Q_ASSERT(!m_assembly);
+    Q_ASSERT(!m_streamedRecords);
     m_form = form;
     return BuildSpecialColors(m_table.lines, form, observer);
 }
 
 qsizetype Conversion::records() const
 {
-    return m_assembly->records();
+    return m_streamedRecords->records();
 }
 
 qsizetype Conversion::replacedRecords() const
 {
-    const HeldReplacements *replacements = m_assembly->replacements();
+    const ExistingReplacements *replacements = m_streamedRecords->replacements();
     return replacements ? replacements->replaced() : 0;
 }
 
 qsizetype Conversion::unchangedRecords() const
 {
-    const HeldReplacements *replacements = m_assembly->replacements();
+    const ExistingReplacements *replacements = m_streamedRecords->replacements();
     return replacements ? replacements->unchanged() : 0;
 }
 
 QList<RecordWarning> Conversion::warnings()
 {
     if (!m_warnings)
-        m_warnings = m_assembly->takeWarnings();
+        m_warnings = m_streamedRecords->takeWarnings();
     return *m_warnings;
 }
 
@@ -147,14 +147,14 @@ QString Conversion::save()
     return orMemoryRanOut(m_path, [this] {
         refuseIfStrict();
         if (!m_output) {
-            const QByteArray bytes = m_assembly->takeRecords().withMark();
+            const QByteArray bytes = m_streamedRecords->takeRecords().withMark();
             if (m_target->device->write(bytes) != bytes.size())
                 throw KalidorError(QStringLiteral("standard output could not be written: %1")
                                        .arg(m_target->device->errorString()));
             return QString();
         }
-        const HeldReplacements *replacements = m_assembly->replacements();
-        return m_output->commit(m_assembly->takeRecords(),
+        const ExistingReplacements *replacements = m_streamedRecords->replacements();
+        return m_output->commit(m_streamedRecords->takeRecords(),
             replacements ? replacements->replacedLines() : QHash<qsizetype, QString>());
     });
 }
@@ -162,7 +162,7 @@ QString Conversion::save()
 QString Conversion::save(
     const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings)
 {
-    Q_ASSERT(!m_assembly && !target.path.isEmpty());
+    Q_ASSERT(!m_streamedRecords && !target.path.isEmpty());
     return orMemoryRanOut(m_path, [&] {
         QStringList notes;
         const SaveOptions told { target.save.rivalWait, [&notes, &target](const QString &note) {
@@ -175,7 +175,7 @@ QString Conversion::save(
         // table, not the records, so it runs beside the save.
         std::future<QList<RecordWarning>> check
             = checkRecordsAside(m_table.lines, m_form, database.encoding(), m_table.rowNotes,
-                RowSelection::UsedRows, database.heldRecords(), m_table.nestedObject);
+                RowSelection::UsedRows, database.existingRecords(), m_table.nestedObject);
         std::exception_ptr failure;
         try {
             if (target.strict) {

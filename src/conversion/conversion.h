@@ -5,7 +5,7 @@
 #include "database/recordoutcome.h"
 #include "database/recordwarning.h"
 #include "database/specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 #include "table/opencolourtable.h"
 
@@ -18,9 +18,9 @@
 #include <optional>
 
 class DatabaseSave;
-class HeldRecords;
+class ExistingRecords;
 class LoopObserver;
-class RecordAssembly;
+class StreamedRecords;
 class XmlDocument;
 
 // One conversion of a colour file into special-colour records, as every host makes it, in one
@@ -64,7 +64,7 @@ public:
     NumberedLines makeRecords(RecordForm form, LoopObserver &observer);
 
     // With a target: how many records were made, added or not; and with `replace`, how many
-    // replaced held ones and how many left them as they were.
+    // replaced existing ones and how many left them as they were.
     qsizetype records() const;
     qsizetype replacedRecords() const;
     qsizetype unchangedRecords() const;
@@ -98,6 +98,6 @@ private:
     // With a target.
     std::optional<RecordTarget> m_target;
     std::unique_ptr<DatabaseSave> m_output;
-    std::unique_ptr<RecordAssembly> m_assembly;
+    std::unique_ptr<StreamedRecords> m_streamedRecords;
     std::optional<QList<RecordWarning>> m_warnings;
 };

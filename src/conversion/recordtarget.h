@@ -15,7 +15,7 @@ struct RecordTarget {
     // The records follow the lines the file holds, in its encoding (see DatabaseSave).
     bool append = false;
     // With `append`: a record of a name the file holds takes the place of the first record of
-    // that name, unless it is written the same (see HeldReplacements).
+    // that name, unless it is written the same (see ExistingReplacements).
     bool replace = false;
     // Any warning refuses the records, and nothing is written; with `replace`, but for the
     // warnings of names the file holds, which are what it asks for.

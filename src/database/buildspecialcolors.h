@@ -1,7 +1,7 @@
 #pragma once
 
 #include "specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 
 class LoopObserver;

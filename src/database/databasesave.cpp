@@ -1,9 +1,9 @@
 #include "databasesave.h"
 
 #include "databaseencoding.h"
+#include "existingrecords.h"
 #include "filesave.h"
-#include "heldrecords.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <utility>
 
@@ -47,10 +47,10 @@ void DatabaseSave::readKept()
     if (loaded.droppedOddByte)
         throw appendRefused(m_path,
             QStringLiteral("it ends in half a UTF-16 character, so it cannot be read in full"));
-    m_kept = std::make_unique<const HeldRecords>(std::move(loaded.lines));
+    m_kept = std::make_unique<const ExistingRecords>(std::move(loaded.lines));
 }
 
-const HeldRecords *DatabaseSave::heldRecords() const
+const ExistingRecords *DatabaseSave::existingRecords() const
 {
     return m_kept && !m_kept->isEmpty() ? m_kept.get() : nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include "base/kalidorerror.h"
 #include "base/textencoding.h"
-#include "databasewriter.h"
+#include "lineencoder.h"
 #include "saveoptions.h"
 
 #include <QByteArray>
@@ -14,7 +14,7 @@
 #include <optional>
 
 class FileSave;
-class HeldRecords;
+class ExistingRecords;
 
 // One save of special-colour records as the database `path`, the file held open from the read
 // of its lines to the write, so that what is checked for a change is the file that was read.
@@ -38,7 +38,7 @@ public:
     TextEncoding encoding() const { return m_encoding; }
     // With `append`, the records that the existing file holds, by name as decoded from it;
     // nothing when it holds none, or could not be read.
-    const HeldRecords *heldRecords() const;
+    const ExistingRecords *existingRecords() const;
 
     // Writes the kept lines and then `records`; called once. Throws KalidorError, "path:
     // reason", when the file cannot be written, and, with `append`, when it could not be read
@@ -62,5 +62,5 @@ private:
     TextEncoding m_encoding = TextEncoding::DefaultCodePage;
     std::optional<KalidorError> m_failure; // why the file cannot be saved, kept for commit()
     // With `append`, the existing file's lines, kept until they are written back.
-    std::unique_ptr<const HeldRecords> m_kept;
+    std::unique_ptr<const ExistingRecords> m_kept;
 };

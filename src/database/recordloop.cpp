@@ -22,12 +22,12 @@ RecordLoop::RecordLoop(const NumberedLines &table, RowSelection selection, const
     : m_table(&table)
     , m_notes(notes.isEmpty() ? nullptr : &notes)
     , m_nested(nested ? &*nested : nullptr)
-    , m_colourRows(table.lines, selection)
+    , m_rowFilter(table.lines, selection)
 {
 }
 
 RecordLoop::RecordLoop(RowSelection selection)
-    : m_colourRows(selection)
+    : m_rowFilter(selection)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 #include "table/rownotes.h"
 
@@ -44,7 +44,7 @@ public:
     // `use(const ColourRow &)` when it is a colour row.
     template<class Use> void take(qsizetype index, const QString &line, qint64 fileLine, Use &&use)
     {
-        if (!m_colourRows.take(index, line))
+        if (!m_rowFilter.take(index, line))
             return;
         m_split = false;
         use(ColourRow { index, fileLine, line, noteOf(index),
@@ -67,7 +67,7 @@ private:
     const NumberedLines *m_table = nullptr;
     const RowNotes *m_notes = nullptr;
     const NestedObjectNote *m_nested = nullptr;
-    ColourRows m_colourRows;
+    ColourRowFilter m_rowFilter;
     QStringList m_fields;
     bool m_split = false; // m_fields hold the row being taken
 };

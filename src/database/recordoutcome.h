@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heldreplacements.h"
+#include "existingreplacements.h"
 
 #include <QStringView>
 

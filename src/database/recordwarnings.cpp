@@ -4,7 +4,7 @@
 #include "base/encodingname.h"
 #include "base/visiblecontrols.h"
 #include "colorimetry/colourdifference.h"
-#include "heldrecords.h"
+#include "existingrecords.h"
 #include "labvalues.h"
 #include "recordformat.h"
 
@@ -78,32 +78,33 @@ QString notPlainDecimal(const QString &label, const QString &value)
 
 // Where the database holds a name: "line 12 (50,60,40)", or every line of it, "lines 2
 // (7,8,9), 4 (1,2,3) and 9 (1,2,3)", since the RIP may match any of them.
-QString heldLines(const std::vector<HeldRecord> &records)
+QString existingLines(const std::vector<ExistingRecord> &records)
 {
-    const auto lineOf = [](const HeldRecord &record) {
+    const auto lineOf = [](const ExistingRecord &record) {
         return QStringLiteral("%1 (%2)").arg(record.line).arg(record.values);
     };
     if (records.size() == 1)
         return QStringLiteral("line ") + lineOf(records.front());
     QStringList lines;
-    for (const HeldRecord &record : records)
+    for (const ExistingRecord &record : records)
         lines.append(lineOf(record));
     const QString last = lines.takeLast();
     return QStringLiteral("lines %1 and %2").arg(lines.join(QStringLiteral(", ")), last);
 }
 
 // The ΔE2000 is to the values of the first line, the one a replacement takes.
-QString heldNameWarning(const std::vector<HeldRecord> &records, const std::optional<LabValues> &lab)
+QString existingNameWarning(
+    const std::vector<ExistingRecord> &records, const std::optional<LabValues> &lab)
 {
-    const HeldRecord &held = records.front();
+    const ExistingRecord &existing = records.front();
     QString difference;
-    if (held.lab && lab)
+    if (existing.lab && lab)
         difference = QStringLiteral("\u0394E2000 to the new values %1")
-                         .arg(deltaE2000(*held.lab, *lab), 0, 'f', 2);
+                         .arg(deltaE2000(*existing.lab, *lab), 0, 'f', 2);
     else if (lab)
         difference = QStringLiteral("no \u0394E2000, since the values there are not plain "
                                     "decimal numbers");
-    else if (held.lab)
+    else if (existing.lab)
         difference = QStringLiteral("no \u0394E2000, since the new values are not plain "
                                     "decimal numbers");
     else
@@ -111,7 +112,7 @@ QString heldNameWarning(const std::vector<HeldRecord> &records, const std::optio
                                     "new ones are plain decimal numbers");
     return QStringLiteral("the database already holds this name on %1, so the RIP matches only "
                           "one of them; %2")
-        .arg(heldLines(records), difference);
+        .arg(existingLines(records), difference);
 }
 
 struct Range {
@@ -150,12 +151,12 @@ QString asWritten(const QString &text, TextEncoding encoding)
     Q_UNREACHABLE();
 }
 
-RecordChecker::RecordChecker(
-    RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows, const HeldRecords *held)
+RecordChecker::RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows,
+    const ExistingRecords *existing)
     : m_format(&RecordFormat::of(form))
     , m_encoding(encoding)
     , m_rowsAre(rowsAre)
-    , m_held(held)
+    , m_existing(existing)
 {
     m_firstLineOfName.reserve(rows);
     if (rowsAre == Rows::LetGo) {
@@ -183,8 +184,8 @@ void RecordChecker::checkRow(const ColourRow &colourRow)
     }
     checkEmptyValue(row);
     checkValues(fields);
-    if (m_held)
-        checkHeldName(writtenName, fields);
+    if (m_existing)
+        checkExistingName(writtenName, fields);
     // In the order the records made while a file is read get them.
     if (colourRow.nestedNote)
         warn(WarningKind::Nested, *colourRow.nestedNote);
@@ -257,11 +258,12 @@ QStringView RecordChecker::checkName(const QString &name, QStringView key)
 }
 
 // Names are compared as the RIP compares them: the same characters once written, exactly.
-void RecordChecker::checkHeldName(QStringView writtenName, const QStringList &fields)
+void RecordChecker::checkExistingName(QStringView writtenName, const QStringList &fields)
 {
-    if (const std::vector<HeldRecord> held = m_held->findAll(writtenName); !held.empty())
+    if (const std::vector<ExistingRecord> existing = m_existing->findAll(writtenName);
+        !existing.empty())
         warn(WarningKind::Held,
-            heldNameWarning(held, labOf(fields.at(1), fields.at(2), fields.at(3))));
+            existingNameWarning(existing, labOf(fields.at(1), fields.at(2), fields.at(3))));
 }
 
 // The split drops empty fields, so the values after an empty one move up a field.
@@ -299,10 +301,10 @@ void RecordChecker::checkValues(const QStringList &fields)
 }
 
 QList<RecordWarning> checkRecords(const NumberedLines &table, RecordForm form,
-    TextEncoding encoding, const RowNotes &notes, RowSelection rows, const HeldRecords *held,
-    const std::optional<NestedObjectNote> &nested)
+    TextEncoding encoding, const RowNotes &notes, RowSelection rows,
+    const ExistingRecords *existing, const std::optional<NestedObjectNote> &nested)
 {
-    RecordChecker checker(form, encoding, RecordChecker::Rows::Held, table.size(), held);
+    RecordChecker checker(form, encoding, RecordChecker::Rows::Kept, table.size(), existing);
     RecordLoop(table, rows, notes, nested).takeTable([&checker](const ColourRow &row) {
         if (row.fields().size() >= 4)
             checker.checkRow(row);
@@ -311,11 +313,11 @@ QList<RecordWarning> checkRecords(const NumberedLines &table, RecordForm form,
 }
 
 std::future<QList<RecordWarning>> checkRecordsAside(const NumberedLines &table, RecordForm form,
-    TextEncoding encoding, const RowNotes &notes, RowSelection rows, const HeldRecords *held,
-    const std::optional<NestedObjectNote> &nested)
+    TextEncoding encoding, const RowNotes &notes, RowSelection rows,
+    const ExistingRecords *existing, const std::optional<NestedObjectNote> &nested)
 {
     // `nested` is copied: the default one is a temporary.
-    return std::async(std::launch::async, [&table, form, encoding, &notes, rows, held, nested] {
-        return checkRecords(table, form, encoding, notes, rows, held, nested);
+    return std::async(std::launch::async, [&table, form, encoding, &notes, rows, existing, nested] {
+        return checkRecords(table, form, encoding, notes, rows, existing, nested);
     });
 }

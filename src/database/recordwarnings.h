@@ -5,7 +5,7 @@
 #include "recordloop.h"
 #include "recordwarning.h"
 #include "specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/numberedlines.h"
 #include "table/rownotes.h"
 
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class HeldRecords;
+class ExistingRecords;
 class RecordFormat;
 
 // `text` as it reads back from a file written in `encoding`: the name a record is written with.
@@ -29,12 +29,12 @@ class RecordChecker {
 public:
     // Whether each row checked stays where it is until the checker is done; if not, the
     // checker keeps what it needs of the row (its name and line), and noteRecord may be used.
-    enum class Rows { Held, LetGo };
+    enum class Rows { Kept, LetGo };
 
-    // `rows`: about how many rows will be checked. `held`: the records of the database that
+    // `rows`: about how many rows will be checked. `existing`: the records of the database that
     // the records are appended to, if it holds any; it must outlive the checker.
     RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows = 0,
-        const HeldRecords *held = nullptr);
+        const ExistingRecords *existing = nullptr);
 
     // Checks the record of a colour row that has at least four fields, with its note.
     void checkRow(const ColourRow &row);
@@ -49,14 +49,14 @@ private:
     // `key` holds the name as the table gives it, for as long as the checker runs. Returns the
     // name as written, valid as long as `key`.
     QStringView checkName(const QString &name, QStringView key);
-    void checkHeldName(QStringView writtenName, const QStringList &fields);
+    void checkExistingName(QStringView writtenName, const QStringList &fields);
     void checkEmptyValue(QStringView row);
     void checkValues(const QStringList &fields);
 
     const RecordFormat *m_format;
     TextEncoding m_encoding;
     Rows m_rowsAre;
-    const HeldRecords *m_held;
+    const ExistingRecords *m_existing;
     RecordWarning m_row;
     qsizetype m_records = 0;
     QHash<QStringView, qint64> m_firstLineOfName;
@@ -80,16 +80,16 @@ private:
 // written, a CSV name holding a comma or a double quote, values that are not plain decimal
 // numbers, values that no surface colour has, what the reader noted about a row (`notes`, and
 // `nested`, the row whose object holds another), and names that the database appended to
-// already holds (`held`, if it holds records).
+// already holds (`existing`, if it holds records).
 // Rows are read as the builder reads them; a row too short to make a record is left out. The
 // warnings come in the order of the rows.
 QList<RecordWarning> checkRecords(const NumberedLines &table, RecordForm form,
     TextEncoding encoding, const RowNotes &notes = {}, RowSelection rows = RowSelection::UsedRows,
-    const HeldRecords *held = nullptr, const std::optional<NestedObjectNote> &nested = {});
+    const ExistingRecords *existing = nullptr, const std::optional<NestedObjectNote> &nested = {});
 
 // checkRecords on a thread of its own, so that the records can be built or saved meanwhile:
-// the check reads the table, not the records. `table`, `notes` and `held` must outlive the
+// the check reads the table, not the records. `table`, `notes` and `existing` must outlive the
 // result.
 std::future<QList<RecordWarning>> checkRecordsAside(const NumberedLines &table, RecordForm form,
     TextEncoding encoding, const RowNotes &notes = {}, RowSelection rows = RowSelection::UsedRows,
-    const HeldRecords *held = nullptr, const std::optional<NestedObjectNote> &nested = {});
+    const ExistingRecords *existing = nullptr, const std::optional<NestedObjectNote> &nested = {});

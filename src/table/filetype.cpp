@@ -4,9 +4,9 @@
 #include "base/inputfiledevice.h"
 #include "base/kalidorerror.h"
 #include "colourtable.h"
-#include "linelist.h"
 #include "linereader.h"
 #include "namespaceuri.h"
+#include "textlines.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "editablelinesview.h"
 
-#include "heldlines.h"
+#include "keptlines.h"
 #include "menuentry.h"
 #include "swatchtextview.h"
 #include "textedits.h"
@@ -76,7 +76,7 @@ void EditableLinesView::setMarks(const QMap<int, QString> &reasonsByLine)
 
 QStringList EditableLinesView::lines() const
 {
-    return m_text ? HeldLines::shownBy(*m_text->document(), heldLines()) : heldLines();
+    return m_text ? KeptLines::shownBy(*m_text->document(), keptLines()) : keptLines();
 }
 
 QString EditableLinesView::markOf(int line) const
@@ -100,7 +100,7 @@ SwatchTextView &EditableLinesView::becomeText()
     text->setPlainText(shown.join(u'\n'));
     QTextBlock block = text->document()->begin();
     for (qsizetype line = 0; line < lineCount(); ++line, block = block.next())
-        HeldLines::mark(block, line);
+        KeptLines::mark(block, line);
     text->setMarks(m_marks);
     QTextCursor cursor(text->document());
     cursor.setPosition(positionOf(*text->document(), selection().anchor));

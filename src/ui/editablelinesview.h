@@ -9,7 +9,7 @@
 
 class SwatchTextView;
 
-// An editable view of lines held elsewhere that costs next to nothing to fill. Until the
+// An editable view of lines kept elsewhere that costs next to nothing to fill. Until the
 // operator's first edit it shows the lines as ReadOnlyLinesView does, with the warning marks
 // beside them; that edit turns it into a text view holding the same lines (see SwatchTextView),
 // with the same scroll position, caret, selection and marks, which then takes the edit and all
@@ -27,7 +27,7 @@ public:
     void showNewRows() override;
 
     // The lines as the view shows them now: those it was given until the operator's first
-    // edit, the lines of its text after it (see HeldLines).
+    // edit, the lines of its text after it (see KeptLines).
     QStringList lines() const;
 
     // Marks the lines given by number with their reasons, in place of any earlier marks. Once

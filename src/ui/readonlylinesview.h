@@ -12,7 +12,7 @@
 
 class QMenu;
 
-// A read-only view of lines held elsewhere: its text can be selected and copied, never edited.
+// A read-only view of lines kept elsewhere: its text can be selected and copied, never edited.
 // Rows are all one height and only those in sight are laid out, when they are painted, so the
 // view costs next to nothing however many lines it shows. It looks and answers like a
 // read-only plain text view: each line as ViewLines::shown() gives it, the same margins, tab
@@ -35,7 +35,7 @@ public:
 
     qsizetype lineCount() const { return m_lines.size(); }
     // The lines the view was given, each as it is (shownLine gives it as the view shows it).
-    const QStringList &heldLines() const { return m_lines; }
+    const QStringList &keptLines() const { return m_lines; }
     // A line as the view shows it.
     QString shownLine(qsizetype line) const;
     QString selectedText() const;

@@ -1,6 +1,6 @@
 #include "textviewrows.h"
 
-#include "heldlines.h"
+#include "keptlines.h"
 #include "viewlines.h"
 
 #include <QPlainTextEdit>
@@ -33,7 +33,7 @@ void TextViewRows::showNewRows()
     end.insertText(m_pending.join(u'\n'));
     QTextBlock block = m_view->document()->lastBlock();
     for (qsizetype row = m_pending.size(); row-- > 0; block = block.previous())
-        HeldLines::mark(block, m_nextLine + row);
+        KeptLines::mark(block, m_nextLine + row);
     m_nextLine += m_pending.size();
     m_pending.clear();
 }

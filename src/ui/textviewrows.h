@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 // Rows going to the end of a text view a batch at a time: one insert of many lines costs the
 // document far less than an insert per line. Each row's block is marked with the number of the
-// held line it shows (see HeldLines), counting from `firstLine`.
+// kept line it shows (see KeptLines), counting from `firstLine`.
 class TextViewRows : public RowSink {
 public:
     TextViewRows(QPlainTextEdit *view, qsizetype firstLine);

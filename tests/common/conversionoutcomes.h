@@ -4,7 +4,7 @@
 #include "base/silentobserver.h"
 #include "conversion/conversion.h"
 #include "database/buildspecialcolors.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "database/listindexerror.h"
 #include "database/recordwarnings.h"
 #include "openedkind.h"

@@ -1,4 +1,4 @@
-#include "database/heldrecords.h"
+#include "database/existingrecords.h"
 #include "database/labvalues.h"
 #include "database/recordformat.h"
 
@@ -32,8 +32,8 @@ void TestRecordFormat::madeRecordsReadBack_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<RecordForm>("form");
     // The name and value list that the database line is split into.
-    QTest::addColumn<QString>("heldName");
-    QTest::addColumn<QString>("heldValues");
+    QTest::addColumn<QString>("existingName");
+    QTest::addColumn<QString>("existingValues");
     // Whether the RIP reads the line as this name's colour.
     QTest::addColumn<bool>("readsBack");
 
@@ -67,21 +67,21 @@ void TestRecordFormat::madeRecordsReadBack()
 {
     QFETCH(QString, name);
     QFETCH(RecordForm, form);
-    QFETCH(QString, heldName);
-    QFETCH(QString, heldValues);
+    QFETCH(QString, existingName);
+    QFETCH(QString, existingValues);
     QFETCH(bool, readsBack);
 
     const QString record = RecordFormat::of(form).record(name, u"50", u"-1.5", u"2");
     const std::optional<RecordParts> parts = RecordFormat::ofLine(record).split(record);
     QVERIFY(parts);
-    QCOMPARE(parts->name, heldName);
-    QCOMPARE(parts->values, heldValues);
+    QCOMPARE(parts->name, existingName);
+    QCOMPARE(parts->values, existingValues);
 
-    const HeldRecords held(QStringList { u"Name,L*,a*,b*"_s, record });
-    const std::optional<HeldRecord> found = held.find(heldName);
+    const ExistingRecords existing(QStringList { u"Name,L*,a*,b*"_s, record });
+    const std::optional<ExistingRecord> found = existing.find(existingName);
     QVERIFY(found);
     QCOMPARE(found->line, 2);
-    QCOMPARE(found->values, heldValues);
+    QCOMPARE(found->values, existingValues);
 
     const std::optional<LabValues> lab = labOfRecord(record);
     QCOMPARE(lab.has_value(), readsBack);

@@ -1,6 +1,6 @@
 #include "base/kalidorerror.h"
 #include "database/databasesave.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "database/savestephook.h"
 #include "filetestsupport.h"
 

@@ -3,7 +3,7 @@
 // does not, the file is left exactly as it was.
 
 #include "base/kalidorerror.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "fuzzcheck.h"
 #include "scratchfolder.h"
 

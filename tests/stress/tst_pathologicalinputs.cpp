@@ -4,13 +4,13 @@
 
 #include "base/kalidorerror.h"
 #include "database/buildspecialcolors.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "recordingobserver.h"
 #include "table/colourtable.h"
 #include "table/cxf3/readcxf3file.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -24,7 +24,7 @@ extern char **environ;
 namespace {
 
 // Large enough that writing it takes a while, small enough for a few tens of seconds in all.
-constexpr int heldRecords = 50000;
+constexpr int existingRecords = 50000;
 constexpr int addedRecords = 2000;
 // Rounds of each pairing of rival saves.
 constexpr int rivalRounds = 20;
@@ -34,7 +34,7 @@ const QString databaseName = u"db.csv"_s;
 QByteArray databaseBytes()
 {
     QByteArray bytes;
-    for (int i = 0; i < heldRecords; ++i)
+    for (int i = 0; i < existingRecords; ++i)
         bytes += "KALIDOR Colour " + QByteArray::number(i) + ",50.5,1.25,-3.75\r\n";
     return bytes;
 }
@@ -45,7 +45,7 @@ QByteArray inputTable(const QByteArray &prefix, int added, bool replacing)
 {
     QByteArray bytes = "Name\tL*\ta*\tb*\r\n";
     if (replacing) {
-        for (int i = 0; i < heldRecords; ++i)
+        for (int i = 0; i < existingRecords; ++i)
             bytes += "KALIDOR Colour " + QByteArray::number(i) + "\t61.5\t2.25\t-4.75\r\n";
     }
     for (int i = 0; i < added; ++i)
@@ -106,7 +106,7 @@ qsizetype linesStartingWith(const QByteArray &bytes, const QByteArray &prefix)
     return count + bytes.count("\n" + prefix);
 }
 
-// A database of heldRecords records in a folder of its own, with a second link elsewhere.
+// A database of existingRecords records in a folder of its own, with a second link elsewhere.
 struct Database {
     explicit Database(const QTemporaryDir &dir, int round, bool twoLinks)
         : folder(dir.filePath(u"round-%1"_s.arg(round)))
@@ -138,7 +138,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString m_replacing; // input: every held name with new values, and new names
+    QString m_replacing; // input: every existing name with new values, and new names
     QByteArray m_oldBytes;
     QByteArray m_newBytes; // the database once m_replacing is saved over it
 };

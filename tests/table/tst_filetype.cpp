@@ -1,5 +1,5 @@
 #include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QTest>
 

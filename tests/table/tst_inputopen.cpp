@@ -1,7 +1,7 @@
 #include "base/kalidorerror.h"
 #include "table/cxf3/colourobjectscanner.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 #include "xmlfileparser.h"
 #include "xmltree.h"
 

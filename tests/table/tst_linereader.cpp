@@ -1,5 +1,5 @@
 #include "base/kalidorerror.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QIODevice>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "ui/unitKalidorTabbed.h"
+#include "ui/mainwindow.h"
 #include "viewtext.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "scripteddialogs.h"
 #include "shell/helpdocument.h"
+#include "ui/mainwindow.h"
 #include "ui/progressindicator.h"
-#include "ui/unitKalidorTabbed.h"
 #include "viewtext.h"
 
 #include <QApplication>

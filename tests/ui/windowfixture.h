@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scripteddialogs.h"
-#include "ui/unitKalidorTabbed.h"
+#include "ui/mainwindow.h"
 #include "viewtext.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "base/textencoding.h"
-#include "database/databasewriter.h"
-#include "database/heldreplacements.h"
+#include "database/existingreplacements.h"
+#include "database/lineencoder.h"
 #include "database/listindexerror.h"
 #include "database/recordloop.h"
 #include "database/recordoutcome.h"
 #include "database/recordwarnings.h"
 #include "database/specialcolorrecord.h"
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 #include "table/cxf3/conditionnotes.h"
 #include "table/numberedlines.h"
 #include "table/rowconsumer.h"
@@ -20,15 +20,15 @@
 // The records of a conversion made a colour row at a time, as the record loop hands the rows
 // on: each record is encoded for the file at once and checked, so that neither the row nor its
 // record need be kept. The rows are taken while the file is read (see openColourTable).
-class RecordAssembly final : public RowConsumer {
+class StreamedRecords final : public RowConsumer {
 public:
-    // `held`: the records of the database that the records are appended to, if it holds any;
-    // it must outlive the assembly. With `replaceHeld`, a record of a name it holds takes the
-    // place of that name's first record (see HeldReplacements) instead of being added.
-    // `outcomes`, if given, takes what became of each record; it must outlive the assembly.
+    // `existing`: the records of the database that the records are appended to, if it holds any;
+    // it must outlive this object. With `replaceExisting`, a record of a name it holds takes the
+    // place of that name's first record (see ExistingReplacements) instead of being added.
+    // `outcomes`, if given, takes what became of each record; it must outlive this object.
     // A CxF3 file's rows give `values`; with D50 values, a text table's are taken as given.
-    RecordAssembly(RecordForm form, TextEncoding encoding, RowSelection selection,
-        const HeldRecords *held = nullptr, bool replaceHeld = false,
+    StreamedRecords(RecordForm form, TextEncoding encoding, RowSelection selection,
+        const ExistingRecords *existing = nullptr, bool replaceExisting = false,
         RecordOutcomes *outcomes = nullptr, Cxf3Values values = Cxf3Values::AsGiven);
 
     // Takes a row of the file, if the selection takes it, with the note the reader gives it.
@@ -46,10 +46,10 @@ public:
 
     TextEncoding encoding() const { return m_encoding; }
     qsizetype records() const { return m_records; }
-    // Once, when every row is added: the records added, not those that replace held ones.
+    // Once, when every row is added: the records added, not those that replace existing ones.
     EncodedLines takeRecords() { return m_encoder.take(); }
-    // With `replaceHeld` and held records, the records that replace held ones; else null.
-    const HeldReplacements *replacements() const
+    // With `replaceExisting` and existing records, the records that replace them; else null.
+    const ExistingReplacements *replacements() const
     {
         return m_replacements ? &*m_replacements : nullptr;
     }
@@ -63,9 +63,9 @@ private:
     RecordForm m_form;
     TextEncoding m_encoding;
     RowSelection m_selection;
-    const HeldRecords *m_held;
+    const ExistingRecords *m_existing;
     LineEncoder m_encoder;
-    std::optional<HeldReplacements> m_replacements;
+    std::optional<ExistingReplacements> m_replacements;
     RecordOutcomes *m_outcomes;
     Cxf3Values m_values;
     RecordChecker m_checker;

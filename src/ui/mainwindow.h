@@ -91,7 +91,7 @@ private:
     // The conversion of the table opened, which holds the table as read; the table view shows
     // it. Records are built from there, never from a view's text, which cannot hold every
     // character of a line as it is. The output view holds the records, and they are saved as
-    // it shows them (see HeldLines), so that an edit made while they were built is kept.
+    // it shows them (see KeptLines), so that an edit made while they were built is kept.
     std::shared_ptr<Conversion> m_conversion;
     // The file name the save dialog offers next.
     QString m_saveFileName;

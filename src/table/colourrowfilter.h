@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linelist.h"
+#include "textlines.h"
 
 #include <QStringList>
 
@@ -15,12 +15,12 @@ enum class RowSelection {
 };
 
 // Tells which lines of one colour table are its colour rows.
-class ColourRows {
+class ColourRowFilter {
 public:
     // `lines` must outlive this object.
-    ColourRows(const QStringList &lines, RowSelection selection);
+    ColourRowFilter(const QStringList &lines, RowSelection selection);
     // For the lines of a table as they come, one at a time, through take.
-    explicit ColourRows(RowSelection selection);
+    explicit ColourRowFilter(RowSelection selection);
 
     bool contains(qsizetype index) const
     {

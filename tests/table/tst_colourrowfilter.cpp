@@ -1,10 +1,10 @@
-#include "table/colourrows.h"
+#include "table/colourrowfilter.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestColourRows : public QObject {
+class TestColourRowFilter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
 
 using Indexes = QList<qsizetype>;
 
-void TestColourRows::rows_data()
+void TestColourRowFilter::rows_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<Indexes>("usedRows");
@@ -39,7 +39,7 @@ void TestColourRows::rows_data()
         << Indexes { 2 };
 }
 
-void TestColourRows::rows()
+void TestColourRowFilter::rows()
 {
     QFETCH(QStringList, lines);
     QFETCH(Indexes, usedRows);
@@ -47,7 +47,7 @@ void TestColourRows::rows()
 
     for (const auto &[selection, expected] : { std::pair { RowSelection::UsedRows, usedRows },
              std::pair { RowSelection::AllColours, allColours } }) {
-        const ColourRows rows(lines, selection);
+        const ColourRowFilter rows(lines, selection);
         Indexes found;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (rows.contains(i))
@@ -57,5 +57,5 @@ void TestColourRows::rows()
     }
 }
 
-QTEST_GUILESS_MAIN(TestColourRows)
-#include "tst_colourrows.moc"
+QTEST_GUILESS_MAIN(TestColourRowFilter)
+#include "tst_colourrowfilter.moc"

@@ -1,26 +1,27 @@
-#include "recordassembly.h"
+#include "streamedrecords.h"
 
 #include "table/cxf3/measuredvalues.h"
 
 #include <utility>
 
-RecordAssembly::RecordAssembly(RecordForm form, TextEncoding encoding, RowSelection selection,
-    const HeldRecords *held, bool replaceHeld, RecordOutcomes *outcomes, Cxf3Values values)
+StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSelection selection,
+    const ExistingRecords *existing, bool replaceExisting, RecordOutcomes *outcomes,
+    Cxf3Values values)
     : m_form(form)
     , m_encoding(encoding)
     , m_selection(selection)
-    , m_held(held)
+    , m_existing(existing)
     , m_encoder(encoding)
     , m_outcomes(outcomes)
     , m_values(values)
-    , m_checker(form, encoding, RecordChecker::Rows::LetGo, 0, held)
+    , m_checker(form, encoding, RecordChecker::Rows::LetGo, 0, existing)
     , m_loop(std::in_place, selection)
 {
-    if (held && replaceHeld)
-        m_replacements.emplace(*held, encoding);
+    if (existing && replaceExisting)
+        m_replacements.emplace(*existing, encoding);
 }
 
-void RecordAssembly::take(const SourceRow &row, qsizetype tableLine)
+void StreamedRecords::take(const SourceRow &row, qsizetype tableLine)
 {
     m_tableLines = tableLine + 1;
     if (m_failure)
@@ -44,20 +45,20 @@ void RecordAssembly::take(const SourceRow &row, qsizetype tableLine)
     });
 }
 
-void RecordAssembly::finish(const RowQueue &rows)
+void StreamedRecords::finish(const RowQueue &rows)
 {
     m_conditionNotes.forEachNote(rows.otherConditions(),
         [this](qsizetype record, const QString &note) { m_checker.noteRecord(record, note); });
 }
 
-void RecordAssembly::restart()
+void StreamedRecords::restart()
 {
     m_encoder = LineEncoder(m_encoding);
     if (m_replacements)
-        m_replacements.emplace(*m_held, m_encoding);
+        m_replacements.emplace(*m_existing, m_encoding);
     if (m_outcomes)
         m_outcomes->restart();
-    m_checker = RecordChecker(m_form, m_encoding, RecordChecker::Rows::LetGo, 0, m_held);
+    m_checker = RecordChecker(m_form, m_encoding, RecordChecker::Rows::LetGo, 0, m_existing);
     m_loop.emplace(m_selection);
     m_conditionNotes = ConditionNotes();
     m_records = 0;
@@ -65,18 +66,18 @@ void RecordAssembly::restart()
     m_failure.reset();
 }
 
-void RecordAssembly::throwFailure() const
+void StreamedRecords::throwFailure() const
 {
     if (m_failure)
         throw *m_failure;
 }
 
-QList<RecordWarning> RecordAssembly::takeWarnings()
+QList<RecordWarning> StreamedRecords::takeWarnings()
 {
     return m_checker.takeWarnings();
 }
 
-void RecordAssembly::addRecord(const ColourRow &row, const QString &origin)
+void StreamedRecords::addRecord(const ColourRow &row, const QString &origin)
 {
     QString record = row.record(m_form);
     ++m_records;

@@ -1,4 +1,4 @@
-#include "heldlines.h"
+#include "keptlines.h"
 
 #include "viewlines.h"
 
@@ -9,9 +9,9 @@
 namespace {
 
 // A block's own data, kept with it through edits of its text and dropped with it.
-class HeldLineNumber final : public QTextBlockUserData {
+class KeptLineNumber final : public QTextBlockUserData {
 public:
-    explicit HeldLineNumber(qsizetype line)
+    explicit KeptLineNumber(qsizetype line)
         : m_line(line)
     {
     }
@@ -24,14 +24,14 @@ private:
 
 } // namespace
 
-namespace HeldLines {
+namespace KeptLines {
 
 void mark(QTextBlock block, qsizetype line)
 {
-    block.setUserData(new HeldLineNumber(line));
+    block.setUserData(new KeptLineNumber(line));
 }
 
-QStringList shownBy(const QTextDocument &document, const QStringList &held)
+QStringList shownBy(const QTextDocument &document, const QStringList &kept)
 {
     QStringList lines;
     if (document.isEmpty())
@@ -39,12 +39,12 @@ QStringList shownBy(const QTextDocument &document, const QStringList &held)
     lines.reserve(document.blockCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        const auto *number = static_cast<const HeldLineNumber *>(block.userData());
-        const bool showsItsLine = number && number->line() < held.size()
-            && text == ViewLines::shown(held.at(number->line()));
-        lines.append(showsItsLine ? held.at(number->line()) : text);
+        const auto *number = static_cast<const KeptLineNumber *>(block.userData());
+        const bool showsItsLine = number && number->line() < kept.size()
+            && text == ViewLines::shown(kept.at(number->line()));
+        lines.append(showsItsLine ? kept.at(number->line()) : text);
     }
     return lines;
 }
 
-} // namespace HeldLines
+} // namespace KeptLines

@@ -1,4 +1,4 @@
-#include "heldrecords.h"
+#include "existingrecords.h"
 
 #include "recordformat.h"
 
@@ -29,7 +29,7 @@ std::optional<RecordParts> recordParts(QStringView line)
 
 } // namespace
 
-HeldRecords::HeldRecords(QStringList lines)
+ExistingRecords::ExistingRecords(QStringList lines)
     : m_lines(std::move(lines))
 {
     m_firstLineOfName.reserve(m_lines.size());
@@ -47,7 +47,7 @@ HeldRecords::HeldRecords(QStringList lines)
     }
 }
 
-std::optional<HeldRecord> HeldRecords::find(QStringView name) const
+std::optional<ExistingRecord> ExistingRecords::find(QStringView name) const
 {
     const auto found = m_firstLineOfName.constFind(name);
     if (found == m_firstLineOfName.cend())
@@ -55,12 +55,12 @@ std::optional<HeldRecord> HeldRecords::find(QStringView name) const
     return recordAt(*found);
 }
 
-std::vector<HeldRecord> HeldRecords::findAll(QStringView name) const
+std::vector<ExistingRecord> ExistingRecords::findAll(QStringView name) const
 {
     const auto found = m_firstLineOfName.constFind(name);
     if (found == m_firstLineOfName.cend())
         return {};
-    std::vector<HeldRecord> records { recordAt(*found) };
+    std::vector<ExistingRecord> records { recordAt(*found) };
     const auto later = m_laterLines.constFind(*found);
     if (later != m_laterLines.cend()) {
         for (const qsizetype index : *later)
@@ -69,8 +69,8 @@ std::vector<HeldRecord> HeldRecords::findAll(QStringView name) const
     return records;
 }
 
-HeldRecord HeldRecords::recordAt(qsizetype index) const
+ExistingRecord ExistingRecords::recordAt(qsizetype index) const
 {
     const QStringView values = recordParts(m_lines.at(index))->values;
-    return HeldRecord { index + 1, values, labOfValueList(values) };
+    return ExistingRecord { index + 1, values, labOfValueList(values) };
 }

@@ -1,6 +1,6 @@
 #include "base/codepage.h"
 #include "base/kalidorerror.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QFile>
 #include <QLocale>
@@ -9,7 +9,7 @@
 
 Q_DECLARE_METATYPE(TextEncoding)
 
-class TestLineList : public QObject {
+class TestTextLines : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,7 +72,7 @@ QString dataPath(const QString &name)
 
 } // namespace
 
-void TestLineList::decodeLines_data()
+void TestTextLines::decodeLines_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("lines");
@@ -163,7 +163,7 @@ void TestLineList::decodeLines_data()
         << TextEncoding::Utf16BE << false;
 }
 
-void TestLineList::decodeLines()
+void TestTextLines::decodeLines()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, lines);
@@ -176,7 +176,7 @@ void TestLineList::decodeLines()
     QCOMPARE(loaded.stoppedAtNul, stoppedAtNul);
 }
 
-void TestLineList::droppedOddByte_data()
+void TestTextLines::droppedOddByte_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("dropped");
@@ -190,7 +190,7 @@ void TestLineList::droppedOddByte_data()
     QTest::newRow("UTF-8, even") << utf8Mark + QByteArray("A") << false;
 }
 
-void TestLineList::droppedOddByte()
+void TestTextLines::droppedOddByte()
 {
     QFETCH(QByteArray, input);
     QFETCH(bool, dropped);
@@ -198,7 +198,7 @@ void TestLineList::droppedOddByte()
     QCOMPARE(::decodeLines(input).droppedOddByte, dropped);
 }
 
-void TestLineList::strictUtf8_data()
+void TestTextLines::strictUtf8_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("offset");
@@ -216,7 +216,7 @@ void TestLineList::strictUtf8_data()
         << utf8Mark + QByteArray("Name\r\nKALIDOR \xC3\xA9\r\nKALIDOR \xE9\r\n") << 29;
 }
 
-void TestLineList::strictUtf8()
+void TestTextLines::strictUtf8()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, offset);
@@ -230,7 +230,7 @@ void TestLineList::strictUtf8()
     }
 }
 
-void TestLineList::defaultCodePageRoundTrip()
+void TestTextLines::defaultCodePageRoundTrip()
 {
     QByteArray all;
     for (int byte = 1; byte < 256; ++byte)
@@ -248,7 +248,7 @@ void TestLineList::defaultCodePageRoundTrip()
     QCOMPARE(DefaultCodePage::encode(loaded.lines.at(1)), line);
 }
 
-void TestLineList::encodeDefaultCodePage_data()
+void TestTextLines::encodeDefaultCodePage_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("encoded");
@@ -272,14 +272,14 @@ void TestLineList::encodeDefaultCodePage_data()
     QTest::newRow("high surrogate at the end") << QString(QChar(0xD83D)) << QByteArray("?");
 }
 
-void TestLineList::encodeDefaultCodePage()
+void TestTextLines::encodeDefaultCodePage()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, encoded);
     QCOMPARE(DefaultCodePage::encode(text), encoded);
 }
 
-void TestLineList::loadLines_data()
+void TestTextLines::loadLines_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("lines");
@@ -296,7 +296,7 @@ void TestLineList::loadLines_data()
     QTest::newRow("empty file") << "empty.txt" << QStringList() << TextEncoding::DefaultCodePage;
 }
 
-void TestLineList::loadLines()
+void TestTextLines::loadLines()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, lines);
@@ -308,7 +308,7 @@ void TestLineList::loadLines()
     QVERIFY(!loaded.stoppedAtNul);
 }
 
-void TestLineList::loadLinesFails_data()
+void TestTextLines::loadLinesFails_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
@@ -319,7 +319,7 @@ void TestLineList::loadLinesFails_data()
         << dataPath("invalid-utf8.txt") << "byte offset 29 ";
 }
 
-void TestLineList::loadLinesFails()
+void TestTextLines::loadLinesFails()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
@@ -333,7 +333,7 @@ void TestLineList::loadLinesFails()
     }
 }
 
-void TestLineList::findLine_data()
+void TestTextLines::findLine_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("lines");
@@ -375,7 +375,7 @@ void TestLineList::findLine_data()
     QTest::newRow("en_US, full-width letters are variants") << "en_US" << fullWidth << "name" << 0;
 }
 
-void TestLineList::findLine()
+void TestTextLines::findLine()
 {
     QFETCH(QString, locale);
     QFETCH(QStringList, lines);
@@ -386,10 +386,10 @@ void TestLineList::findLine()
     QCOMPARE(::findLine(lines, sought), index);
 }
 
-void TestLineList::cleanup()
+void TestTextLines::cleanup()
 {
     QLocale::setDefault(QLocale::system());
 }
 
-QTEST_GUILESS_MAIN(TestLineList)
-#include "tst_linelist.moc"
+QTEST_GUILESS_MAIN(TestTextLines)
+#include "tst_textlines.moc"

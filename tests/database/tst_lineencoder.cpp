@@ -1,7 +1,7 @@
 #include "base/kalidorerror.h"
 #include "database/databaseencoding.h"
 #include "database/databasesave.h"
-#include "database/databasewriter.h"
+#include "database/lineencoder.h"
 #include "devicenode.h"
 #include "filetestsupport.h"
 
@@ -84,7 +84,7 @@ EncodedLines encodedOneByOne(const QStringList &lines, TextEncoding encoding)
 
 } // namespace
 
-class TestDatabaseWriter : public QObject {
+class TestLineEncoder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -112,7 +112,7 @@ private slots:
     void encodingChangedBeforeCommit();
 };
 
-void TestDatabaseWriter::encodeLines_data()
+void TestLineEncoder::encodeLines_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<TextEncoding>("encoding");
@@ -143,7 +143,7 @@ void TestDatabaseWriter::encodeLines_data()
                                      "feff 0041 20ac 000d 000a d83d de00 000d 000a");
 }
 
-void TestDatabaseWriter::encodeLines()
+void TestLineEncoder::encodeLines()
 {
     QFETCH(QStringList, lines);
     QFETCH(TextEncoding, encoding);
@@ -152,7 +152,7 @@ void TestDatabaseWriter::encodeLines()
     QCOMPARE(::encodeLines(lines, encoding), expected);
 }
 
-void TestDatabaseWriter::lineEncoder_data()
+void TestLineEncoder::lineEncoder_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<TextEncoding>("encoding");
@@ -178,7 +178,7 @@ void TestDatabaseWriter::lineEncoder_data()
     }
 }
 
-void TestDatabaseWriter::lineEncoder()
+void TestLineEncoder::lineEncoder()
 {
     QFETCH(QStringList, lines);
     QFETCH(TextEncoding, encoding);
@@ -199,7 +199,7 @@ void TestDatabaseWriter::lineEncoder()
     QCOMPARE(encoder.take().withMark(), ::encodeLines({ lines.first() }, encoding));
 }
 
-void TestDatabaseWriter::save_data()
+void TestLineEncoder::save_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("existing"); // nullopt: no file yet
     QTest::addColumn<QStringList>("records");
@@ -258,7 +258,7 @@ void TestDatabaseWriter::save_data()
         << QByteArray::fromHex("feff 0041 000d 000a 4e2d 000d 000a 004b 00c9 000d 000a");
 }
 
-void TestDatabaseWriter::save()
+void TestLineEncoder::save()
 {
     QFETCH(std::optional<QByteArray>, existing);
     QFETCH(QStringList, records);
@@ -276,7 +276,7 @@ void TestDatabaseWriter::save()
     QCOMPARE(entries(dir.path()), QStringList { u"KALIDOR_Color_Database.csv"_s });
 }
 
-void TestDatabaseWriter::saveEncoded_data()
+void TestLineEncoder::saveEncoded_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("existing"); // nullopt: no file yet
     QTest::addColumn<bool>("append");
@@ -292,7 +292,7 @@ void TestDatabaseWriter::saveEncoded_data()
         << std::optional(QByteArray("KALIDOR \xC9,1,2,3\nKALIDOR B,4,5,6")) << true;
 }
 
-void TestDatabaseWriter::saveEncoded()
+void TestLineEncoder::saveEncoded()
 {
     QFETCH(std::optional<QByteArray>, existing);
     QFETCH(bool, append);
@@ -318,7 +318,7 @@ void TestDatabaseWriter::saveEncoded()
     QCOMPARE(entries(dir.path()), QStringList({ u"fromEncoded.csv"_s, u"fromLines.csv"_s }));
 }
 
-void TestDatabaseWriter::appendTwice_data()
+void TestLineEncoder::appendTwice_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("existing"); // nullopt: no file yet
     QTest::addColumn<QByteArray>("expected");
@@ -335,7 +335,7 @@ void TestDatabaseWriter::appendTwice_data()
                               << QByteArray::fromHex("fffe") + recordsUtf16 + recordsUtf16;
 }
 
-void TestDatabaseWriter::appendTwice()
+void TestLineEncoder::appendTwice()
 {
     QFETCH(std::optional<QByteArray>, existing);
     QFETCH(QByteArray, expected);
@@ -352,7 +352,7 @@ void TestDatabaseWriter::appendTwice()
     QCOMPARE(readAll(path), expected);
 }
 
-void TestDatabaseWriter::symbolicLink_data()
+void TestLineEncoder::symbolicLink_data()
 {
     QTest::addColumn<bool>("append");
     QTest::addColumn<QByteArray>("expected");
@@ -361,7 +361,7 @@ void TestDatabaseWriter::symbolicLink_data()
     QTest::newRow("append") << true << QByteArray("old\r\nKALIDOR 1,2,3,4\r\n");
 }
 
-void TestDatabaseWriter::symbolicLink()
+void TestLineEncoder::symbolicLink()
 {
     QFETCH(bool, append);
     QFETCH(QByteArray, expected);
@@ -392,7 +392,7 @@ enum class Target {
     Utf16OddByteBE,
 };
 
-void TestDatabaseWriter::failure_data()
+void TestLineEncoder::failure_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<bool>("append");
@@ -419,7 +419,7 @@ void TestDatabaseWriter::failure_data()
         << Target::Utf16OddByteBE << true << u"half a UTF-16 character"_s;
 }
 
-void TestDatabaseWriter::failure()
+void TestLineEncoder::failure()
 {
     QFETCH(Target, target);
     QFETCH(bool, append);
@@ -486,7 +486,7 @@ void TestDatabaseWriter::failure()
     QCOMPARE(entries(QFileInfo(watched).path()), folderBefore);
 }
 
-void TestDatabaseWriter::fullDisk_data()
+void TestLineEncoder::fullDisk_data()
 {
     QTest::addColumn<bool>("ownFileSystem"); // else a file size limit of 8 KiB
     QTest::addColumn<int>("oldSize");
@@ -500,7 +500,7 @@ void TestDatabaseWriter::fullDisk_data()
     QTest::newRow("64 KiB tmpfs, buffered write") << true << 56000 << 12000;
 }
 
-void TestDatabaseWriter::fullDisk()
+void TestLineEncoder::fullDisk()
 {
     QFETCH(bool, ownFileSystem);
     QFETCH(int, oldSize);
@@ -533,7 +533,7 @@ void TestDatabaseWriter::fullDisk()
     QCOMPARE(entries(dir.path()), QStringList { u"KALIDOR_Color_Database.csv"_s });
 }
 
-void TestDatabaseWriter::directWriteInLockedFolder_data()
+void TestLineEncoder::directWriteInLockedFolder_data()
 {
     QTest::addColumn<int>("newSize");
     QTest::addColumn<bool>("fits"); // else a file size limit of 8 KiB stops the write
@@ -543,7 +543,7 @@ void TestDatabaseWriter::directWriteInLockedFolder_data()
     QTest::newRow("buffered write on a full disk") << 12000 << false;
 }
 
-void TestDatabaseWriter::directWriteInLockedFolder()
+void TestLineEncoder::directWriteInLockedFolder()
 {
     QFETCH(int, newSize);
     QFETCH(bool, fits);
@@ -607,7 +607,7 @@ enum class Change {
     ReplacedByDanglingLink, // a symbolic link to a file that does not exist yet
 };
 
-void TestDatabaseWriter::chosenFileChanged_data()
+void TestLineEncoder::chosenFileChanged_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("append");
@@ -634,7 +634,7 @@ void TestDatabaseWriter::chosenFileChanged_data()
                                "3100 2c00 3200 2c00 3300 2c00 3400 0d00 0a00");
 }
 
-void TestDatabaseWriter::chosenFileChanged()
+void TestLineEncoder::chosenFileChanged()
 {
     QFETCH(Change, change);
     QFETCH(bool, append);
@@ -707,7 +707,7 @@ enum class EncodingChange {
     Created, // where there was no file when the save was opened
 };
 
-void TestDatabaseWriter::encodingChangedBeforeCommit_data()
+void TestLineEncoder::encodingChangedBeforeCommit_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("opened"); // nullopt: no file yet
     QTest::addColumn<EncodingChange>("change");
@@ -735,7 +735,7 @@ void TestDatabaseWriter::encodingChangedBeforeCommit_data()
 
 // The encoding is settled when the save reads the file; whatever another program does to the
 // file before the commit, the commit refuses and leaves the file as that program left it.
-void TestDatabaseWriter::encodingChangedBeforeCommit()
+void TestLineEncoder::encodingChangedBeforeCommit()
 {
     QFETCH(std::optional<QByteArray>, opened);
     QFETCH(EncodingChange, change);
@@ -788,5 +788,5 @@ void TestDatabaseWriter::encodingChangedBeforeCommit()
     }
 }
 
-QTEST_APPLESS_MAIN(TestDatabaseWriter)
-#include "tst_databasewriter.moc"
+QTEST_APPLESS_MAIN(TestLineEncoder)
+#include "tst_lineencoder.moc"

@@ -7,7 +7,7 @@
 #include "scratchfolder.h"
 #include "table/colourtable.h"
 #include "table/filetype.h"
-#include "table/linelist.h"
+#include "table/textlines.h"
 
 #include <QByteArray>
 #include <QIODevice>

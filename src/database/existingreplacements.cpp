@@ -1,24 +1,24 @@
-#include "heldreplacements.h"
+#include "existingreplacements.h"
 
-#include "databasewriter.h"
-#include "heldrecords.h"
+#include "existingrecords.h"
+#include "lineencoder.h"
 
-HeldReplacements::HeldReplacements(const HeldRecords &held, TextEncoding encoding)
-    : m_held(held)
+ExistingReplacements::ExistingReplacements(const ExistingRecords &existing, TextEncoding encoding)
+    : m_existing(existing)
     , m_encoding(encoding)
 {
 }
 
-RecordAction HeldReplacements::offer(QStringView writtenName, const QString &record)
+RecordAction ExistingReplacements::offer(QStringView writtenName, const QString &record)
 {
-    const std::optional<HeldRecord> held = m_held.find(writtenName);
-    if (!held)
+    const std::optional<ExistingRecord> existing = m_existing.find(writtenName);
+    if (!existing)
         return RecordAction::Added;
-    const qsizetype index = held->line - 1;
+    const qsizetype index = existing->line - 1;
     if (m_replacedLines.contains(index) || m_unchangedLines.contains(index))
         return RecordAction::Added;
     // Equal once encoded: a line whose bytes would not change is left as it is.
-    const QString &line = m_held.lines().at(index);
+    const QString &line = m_existing.lines().at(index);
     if (line == record
         || LineEncoder::encode(line, m_encoding) == LineEncoder::encode(record, m_encoding)) {
         m_unchangedLines.insert(index);

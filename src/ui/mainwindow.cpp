@@ -1,4 +1,4 @@
-#include "unitKalidorTabbed.h"
+#include "mainwindow.h"
 
 #include "base/visiblecontrols.h"
 #include "conversion/conversion.h"

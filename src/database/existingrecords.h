@@ -10,7 +10,7 @@
 #include <vector>
 
 // A record that a database file holds before records are appended to it.
-struct HeldRecord {
+struct ExistingRecord {
     // Its line in the file, counting from 1.
     qsizetype line = 0;
     // Its values as the file gives them: what follows the name and its separator.
@@ -24,17 +24,17 @@ struct HeldRecord {
 // RecordFormat of the form it has, which gives a name back as it was written. A line that has
 // neither form's shape, or whose values hold no number at all (a header line such as
 // "Name,L,a,b"), names nothing.
-class HeldRecords {
+class ExistingRecords {
 public:
-    explicit HeldRecords(QStringList lines);
-    HeldRecords(const HeldRecords &) = delete;
-    HeldRecords &operator=(const HeldRecords &) = delete;
+    explicit ExistingRecords(QStringList lines);
+    ExistingRecords(const ExistingRecords &) = delete;
+    ExistingRecords &operator=(const ExistingRecords &) = delete;
 
     bool isEmpty() const { return m_firstLineOfName.isEmpty(); }
     // The first record named `name` exactly, if the file holds one.
-    std::optional<HeldRecord> find(QStringView name) const;
+    std::optional<ExistingRecord> find(QStringView name) const;
     // Every record named `name` exactly, in the order of the file.
-    std::vector<HeldRecord> findAll(QStringView name) const;
+    std::vector<ExistingRecord> findAll(QStringView name) const;
     // Every line of the file, as decoded.
     const QStringList &lines() const { return m_lines; }
 
@@ -45,5 +45,5 @@ private:
     // Of a name held more than once, the later lines, by the index of its first.
     QHash<qsizetype, std::vector<qsizetype>> m_laterLines;
 
-    HeldRecord recordAt(qsizetype index) const;
+    ExistingRecord recordAt(qsizetype index) const;
 };

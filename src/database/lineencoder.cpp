@@ -1,4 +1,4 @@
-#include "databasewriter.h"
+#include "lineencoder.h"
 
 #include "base/codepage.h"
 #include "databasesave.h"

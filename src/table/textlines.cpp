@@ -1,4 +1,4 @@
-#include "linelist.h"
+#include "textlines.h"
 
 #include "base/inputfile.h"
 #include "base/inputfiledevice.h"

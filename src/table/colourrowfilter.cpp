@@ -1,8 +1,8 @@
-#include "colourrows.h"
+#include "colourrowfilter.h"
 
 #include "colourtable.h"
 
-ColourRows::ColourRows(const QStringList &lines, RowSelection selection)
+ColourRowFilter::ColourRowFilter(const QStringList &lines, RowSelection selection)
     : m_lines(&lines)
     , m_selection(selection)
     , m_header(ColourTable::headerLine())
@@ -11,13 +11,13 @@ ColourRows::ColourRows(const QStringList &lines, RowSelection selection)
         m_headerIndex = findLine(lines, m_header);
 }
 
-ColourRows::ColourRows(RowSelection selection)
+ColourRowFilter::ColourRowFilter(RowSelection selection)
     : m_selection(selection)
     , m_header(ColourTable::headerLine())
 {
 }
 
-bool ColourRows::take(qsizetype index, const QString &line)
+bool ColourRowFilter::take(qsizetype index, const QString &line)
 {
     // Only all colours need to know where the header is; the first header line is none.
     if (m_selection == RowSelection::AllColours && m_headerIndex < 0
@@ -28,7 +28,7 @@ bool ColourRows::take(qsizetype index, const QString &line)
     return contains(index, line);
 }
 
-bool ColourRows::contains(qsizetype index, const QString &line) const
+bool ColourRowFilter::contains(qsizetype index, const QString &line) const
 {
     if (index < 1)
         return false;
