@@ -151,6 +151,15 @@ QString asWritten(const QString &text, TextEncoding encoding)
     Q_UNREACHABLE();
 }
 
+void RecordChecker::reserve(qsizetype rows)
+{
+    m_firstLineOfName.reserve(m_firstLineOfName.size() + rows);
+    if (m_rowsAre == Rows::LetGo) {
+        m_names.reserve(m_names.size() + std::size_t(rows));
+        m_fileLines.reserve(m_fileLines.size() + std::size_t(rows));
+    }
+}
+
 RecordChecker::RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows,
     const ExistingRecords *existing)
     : m_format(&RecordFormat::of(form))
@@ -158,11 +167,7 @@ RecordChecker::RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAr
     , m_rowsAre(rowsAre)
     , m_existing(existing)
 {
-    m_firstLineOfName.reserve(rows);
-    if (rowsAre == Rows::LetGo) {
-        m_names.reserve(std::size_t(rows));
-        m_fileLines.reserve(std::size_t(rows));
-    }
+    reserve(rows);
 }
 
 void RecordChecker::checkRow(const ColourRow &colourRow)

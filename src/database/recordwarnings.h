@@ -36,6 +36,8 @@ public:
     RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows = 0,
         const ExistingRecords *existing = nullptr);
 
+    // Makes room for about `rows` rows more, so that they are checked without growing.
+    void reserve(qsizetype rows);
     // Checks the record of a colour row that has at least four fields, with its note.
     void checkRow(const ColourRow &row);
     // What the reader saw about the row of the record `record` (counting the rows checked from

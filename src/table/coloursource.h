@@ -55,6 +55,9 @@ public:
     virtual SourceVerdict judge(const InputFile &file, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const = 0;
 
+    // About how many rows `file` gives, by its size, so that what takes the rows is sized
+    // once; a guess, never a limit.
+    virtual qsizetype expectedRows(const InputFile &file) const = 0;
     // Whether the table it makes starts with the header line, above its rows: a text table's
     // rows are its own lines, the header line among them.
     virtual bool writesHeaderLine() const { return true; }

@@ -240,6 +240,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
         return notRecognised(path, sources, verdicts);
 
     ColourObjects kept;
+    taker.expectRows(reading->source().expectedRows(file));
     takeRows(*reading, taker, !consumer, kept);
     if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.

@@ -54,6 +54,7 @@ public:
     {
         return { bytesOf(file).startsWith("SWATCHES\n") };
     }
+    qsizetype expectedRows(const InputFile &file) const override { return file.size() / 16; }
     void read(const InputFile &file, RowQueue &rows, const ReadOptions &,
         const std::atomic<bool> &) const override
     {

@@ -27,6 +27,12 @@ SourceVerdict Cxf3Source::judge(
     return { false, root.reason, root.line, root.isCxf3 };
 }
 
+qsizetype Cxf3Source::expectedRows(const InputFile &file) const
+{
+    // An object with its name and values; with a spectrum and its dates, more.
+    return qsizetype(file.size() / 400);
+}
+
 void Cxf3Source::read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
     const std::atomic<bool> &stopRequested) const
 {

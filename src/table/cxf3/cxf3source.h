@@ -9,6 +9,7 @@ public:
     QString kindAndTest() const override;
     SourceVerdict judge(const InputFile &file, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
+    qsizetype expectedRows(const InputFile &file) const override;
     void read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
 };

@@ -20,6 +20,12 @@ SourceVerdict TextTableSource::judge(
     return { detectTableKindOfFile(file) == TableKind::TextTable };
 }
 
+qsizetype TextTableSource::expectedRows(const InputFile &file) const
+{
+    // A name and three values with their tabs and line end.
+    return qsizetype(file.size() / 40);
+}
+
 void TextTableSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
     const std::atomic<bool> &stopRequested) const
 {

@@ -10,6 +10,7 @@ public:
     bool judgesWholeFile() const override { return true; }
     SourceVerdict judge(const InputFile &file, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
+    qsizetype expectedRows(const InputFile &file) const override;
     bool writesHeaderLine() const override { return false; }
     void read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
