@@ -6,10 +6,12 @@
 //   row go; without, it keeps the rows for the table.
 //
 //   Records of a kept table: the record loop runs on the calling thread, the host seeing each
-//   record as it is made.
+//   record as it is made, while a second thread checks the table's rows for a new file (in the
+//   default code page, holding no names).
 //
-//   Save of a kept table: a second thread checks the table's rows for the target (its encoding
-//   and, when appending, the names it holds) while the calling thread writes the file.
+//   Save of a kept table: unless the target is such a file, a second thread checks the table's
+//   rows for it (its encoding and, when appending, the names it holds) while the calling thread
+//   writes the file.
 
 #include "conversion.h"
 
@@ -110,6 +112,11 @@ NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
 {
     Q_ASSERT(!m_streamedRecords);
     m_form = form;
+    // The check reads the table, not the records, so the one a new file needs (in the default
+    // code page, holding no names) runs beside the loop; a save to another file checks afresh.
+    m_newFileCheck = checkRecordsAside(m_table.lines, form, TextEncoding::DefaultCodePage,
+        m_table.rowNotes, RowSelection::UsedRows, nullptr, m_table.nestedObject)
+                         .share();
     return BuildSpecialColors(m_table.lines, form, observer);
 }
 
@@ -171,11 +178,15 @@ QString Conversion::save(
                                         target.save.tell(note);
                                 } };
         DatabaseSave database(target.path, target.append, told);
-        // The names the file holds, and its encoding, are known only now; the check reads the
-        // table, not the records, so it runs beside the save.
-        std::future<QList<RecordWarning>> check
-            = checkRecordsAside(m_table.lines, m_form, database.encoding(), m_table.rowNotes,
-                RowSelection::UsedRows, database.existingRecords(), m_table.nestedObject);
+        // The names the file holds, and its encoding, are known only now; but for a file that
+        // needs the check made beside the record loop, the check runs beside the save.
+        const bool asANewFile = database.encoding() == TextEncoding::DefaultCodePage
+            && !database.existingRecords() && m_newFileCheck.valid();
+        std::shared_future<QList<RecordWarning>> check = asANewFile
+            ? m_newFileCheck
+            : checkRecordsAside(m_table.lines, m_form, database.encoding(), m_table.rowNotes,
+                RowSelection::UsedRows, database.existingRecords(), m_table.nestedObject)
+                  .share();
         std::exception_ptr failure;
         try {
             if (target.strict) {
@@ -187,8 +198,7 @@ QString Conversion::save(
             failure = std::current_exception();
         }
         // Before the file's records go: the check reads them.
-        if (check.valid())
-            warnings = check.get();
+        warnings = check.get();
         if (failure)
             std::rethrow_exception(failure);
         notes.removeAll(QString());

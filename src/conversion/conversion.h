@@ -93,8 +93,9 @@ private:
     QString m_path;
     OpenedTable m_table;
     qsizetype m_tableLines = 0;
-    // Without a target: the form of the records made last.
+    // Without a target: the form of the records made last, and their check for a new file.
     RecordForm m_form = RecordForm::Csv;
+    std::shared_future<QList<RecordWarning>> m_newFileCheck;
     // With a target.
     std::optional<RecordTarget> m_target;
     std::unique_ptr<DatabaseSave> m_output;
