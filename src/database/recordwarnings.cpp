@@ -1,3 +1,7 @@
+// Threads: checkRecordsAside runs checkRecords on a thread of its own, which reads the table
+// (and the existing records) while the calling thread builds or saves the records, and waits for
+// the warnings; RecordChecker itself runs on its caller's thread.
+
 #include "recordwarnings.h"
 
 #include "base/codepage.h"

@@ -164,8 +164,15 @@ private:
     std::future<void> m_done;
 };
 
+// What the opening keeps of the rows for the table: a text table's lines as they are, or a
+// typed source's rows.
+struct KeptRows {
+    NumberedLines lines;
+    ColourObjects rows;
+};
+
 // Takes every row of `reading` into `consumer` and, with `keep`, into `kept`.
-void takeRows(Reading &reading, RowConsumer &consumer, bool keep, ColourObjects &kept)
+void takeRows(Reading &reading, RowConsumer &consumer, bool keep, KeptRows &kept)
 {
     const bool headerLine = reading.source().writesHeaderLine();
     if (headerLine)
@@ -174,8 +181,12 @@ void takeRows(Reading &reading, RowConsumer &consumer, bool keep, ColourObjects 
         headerLine ? 1 : 0,
         [&](SourceRow &&row, qsizetype line) {
             consumer.take(row, line);
-            if (keep)
-                kept.rows.push_back(std::move(row));
+            if (!keep)
+                return;
+            if (headerLine)
+                kept.rows.rows.push_back(std::move(row));
+            else
+                kept.lines.append(std::move(row.text), row.line);
         },
         [&reading](const MeasuredObject &object) { return reading.measure(object); });
     consumer.finish(reading.rows());
@@ -239,14 +250,16 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     if (!reading)
         return notRecognised(path, sources, verdicts);
 
-    ColourObjects kept;
+    KeptRows kept;
+    if (!consumer && !reading->source().writesHeaderLine())
+        kept.lines.reserve(reading->source().expectedRows(file));
     taker.expectRows(reading->source().expectedRows(file));
     takeRows(*reading, taker, !consumer, kept);
     if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
         QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
         taker.restart();
-        kept.rows.clear();
+        kept = {};
         reading = std::make_unique<Reading>(
             reading->source(), file, options, taker, std::move(conditions));
         takeRows(*reading, taker, !consumer, kept);
@@ -256,16 +269,16 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     if (const std::optional<KalidorError> failure = reading->measuredFailure())
         throw *failure;
     if (table.isTextTable()) {
-        for (SourceRow &row : kept.rows)
-            table.lines.append(std::move(row.text), row.line);
+        table.lines = std::move(kept.lines);
         return table;
     }
     const RowQueue::ReadEnd &end = reading->rows().end();
-    kept.childCount = end.positions;
-    kept.failure = end.failure;
-    kept.otherConditions = end.otherConditions;
+    ColourObjects &rows = kept.rows;
+    rows.childCount = end.positions;
+    rows.failure = end.failure;
+    rows.otherConditions = end.otherConditions;
     table.lines = dynamic_cast<const Cxf3Source *>(table.source)
-        ? ReadCxF3File(document, path, observer, &table.rowNotes, &kept, &table.nestedObject)
-        : appendSourceRows(kept, observer, &table.rowNotes, &table.nestedObject);
+        ? ReadCxF3File(document, path, observer, &table.rowNotes, &rows, &table.nestedObject)
+        : appendSourceRows(rows, observer, &table.rowNotes, &table.nestedObject);
     return table;
 }
