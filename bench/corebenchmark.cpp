@@ -1,5 +1,6 @@
 #include "base/silentobserver.h"
 #include "database/buildspecialcolors.h"
+#include "database/databasesave.h"
 #include "database/existingrecords.h"
 #include "database/lineencoder.h"
 #include "database/recordwarnings.h"
@@ -125,7 +126,7 @@ void save(benchmark::State &state)
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("KALIDOR_Color_Database.csv"));
     for (auto _ : state)
-        saveDatabase(path, records.lines, false);
+        DatabaseSave(path, false).commit(records.lines);
     setRates(state, QFileInfo(path).size());
 }
 

@@ -1,7 +1,6 @@
 #include "lineencoder.h"
 
 #include "base/codepage.h"
-#include "databasesave.h"
 
 #include <QtEndian>
 
@@ -88,14 +87,4 @@ void LineEncoder::encodeBlock()
 {
     m_bytes += encode(m_block, m_encoding);
     m_block.truncate(0);
-}
-
-QByteArray encodeLines(const QStringList &lines, TextEncoding encoding)
-{
-    return LineEncoder::encodeAll(lines, encoding).withMark();
-}
-
-QString saveDatabase(const QString &path, const QStringList &records, bool append)
-{
-    return DatabaseSave(path, append).commit(records);
 }

@@ -43,9 +43,3 @@ private:
     QString m_block; // lines not encoded yet, so that short lines are encoded many at a time
     QByteArray m_bytes;
 };
-
-// The bytes of a database file: the lines encoded as LineEncoder does, with the byte-order mark.
-QByteArray encodeLines(const QStringList &lines, TextEncoding encoding);
-
-// Saves the records as the special-colour database `path` at once, as DatabaseSave does.
-QString saveDatabase(const QString &path, const QStringList &records, bool append);

@@ -7,6 +7,7 @@
 #include "database/lineencoder.h"
 #include "database/listindexerror.h"
 #include "database/recordwarnings.h"
+#include "databasefiles.h"
 #include "openedkind.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/opencolourtable.h"

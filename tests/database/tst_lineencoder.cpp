@@ -2,6 +2,7 @@
 #include "database/databaseencoding.h"
 #include "database/databasesave.h"
 #include "database/lineencoder.h"
+#include "databasefiles.h"
 #include "devicenode.h"
 #include "filetestsupport.h"
 

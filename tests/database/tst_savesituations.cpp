@@ -2,6 +2,7 @@
 #include "database/databasesave.h"
 #include "database/lineencoder.h"
 #include "database/savestephook.h"
+#include "databasefiles.h"
 #include "filetestsupport.h"
 
 #include <QScopeGuard>

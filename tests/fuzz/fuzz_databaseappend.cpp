@@ -4,6 +4,7 @@
 
 #include "base/kalidorerror.h"
 #include "database/lineencoder.h"
+#include "databasefiles.h"
 #include "fuzzcheck.h"
 #include "scratchfolder.h"
 
