@@ -212,23 +212,26 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     const std::vector<const ColourSource *> &sources = colourSources();
     std::vector<SourceVerdict> verdicts(sources.size());
     // A source that judges the whole file is asked on a thread of its own; once one says it
-    // reads the file, the sources after it need not finish their verdicts. Declared after the
-    // file and before the reading, so that they are waited for before either goes.
-    std::atomic<bool> earlierReads { false };
+    // reads the file, the sources after it need not finish their verdicts (`notNeeded`).
+    // Declared after the file and before the reading, so that they are waited for before
+    // either goes.
+    std::vector<std::atomic<bool>> notNeeded(sources.size());
     std::vector<std::future<SourceVerdict>> asked(sources.size());
     std::unique_ptr<Reading> reading;
     std::size_t chosen = sources.size();
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i]->judgesWholeFile()) {
-            asked[i] = std::async(std::launch::async, [&, source = sources[i]] {
-                SourceVerdict verdict = source->judge(file, options, earlierReads);
-                if (verdict.reads)
-                    earlierReads = true;
+            asked[i] = std::async(std::launch::async, [&, i] {
+                SourceVerdict verdict = sources[i]->judge(file, options, notNeeded[i]);
+                if (verdict.reads) {
+                    for (std::size_t later = i + 1; later < sources.size(); ++later)
+                        notNeeded[later] = true;
+                }
                 return verdict;
             });
             continue;
         }
-        verdicts[i] = sources[i]->judge(file, options, earlierReads);
+        verdicts[i] = sources[i]->judge(file, options, notNeeded[i]);
         if (verdicts[i].reads) {
             chosen = i;
             // Read at once, as the file most likely is what it starts like.
