@@ -88,9 +88,9 @@ private slots:
     void conditionsNotes();
     void nestedObjects_data();
     void nestedObjects();
-    void madeScan_data();
-    void madeScan();
-    void madeScanIsWhatIsRead();
+    void openingGivesWhatReadingGives_data();
+    void openingGivesWhatReadingGives();
+    void rowsReadBeforehandAreWhatIsShown();
     void stoppedScan();
 
 private:
@@ -943,7 +943,7 @@ void TestReadCxF3File::nestedObjects()
     }
 }
 
-void TestReadCxF3File::madeScan_data()
+void TestReadCxF3File::openingGivesWhatReadingGives_data()
 {
     QTest::addColumn<QByteArray>("document");
 
@@ -954,7 +954,7 @@ void TestReadCxF3File::madeScan_data()
 
 // The rows an opening reads through its queue give the read the same rows, progress and
 // failure as reading the file there and then.
-void TestReadCxF3File::madeScan()
+void TestReadCxF3File::openingGivesWhatReadingGives()
 {
     QFETCH(QByteArray, document);
     const QString path = writeFile(document);
@@ -978,7 +978,7 @@ void TestReadCxF3File::madeScan()
 }
 
 // The file is not read again: what the scan found is what the read gives.
-void TestReadCxF3File::madeScanIsWhatIsRead()
+void TestReadCxF3File::rowsReadBeforehandAreWhatIsShown()
 {
     const QString path = writeFile(cxf(objects(2)));
     ColourObjects scan = scanColourObjects(path);
