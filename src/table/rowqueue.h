@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <condition_variable>
@@ -81,6 +82,9 @@ public:
         // every set of them, by Id.
         QHash<QString, QString> otherConditions {};
         QHash<QString, MeasuringConditions> conditions {};
+        // What the read passed over that makes no row, told once for the file, in its order:
+        // "swatch 3 "Paper" is given in RGB, which states no CIELAB values: it is passed over".
+        QStringList notes {};
     };
     // The read went well: the rows added are all there are. Waits as add does.
     void finish(ReadEnd end);
