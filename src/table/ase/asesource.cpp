@@ -2,6 +2,7 @@
 
 #include "aseswatches.h"
 #include "base/inputfile.h"
+#include "base/kalidorerror.h"
 #include "colorimetry/fewestdecimals.h"
 #include "table/rowqueue.h"
 
@@ -60,6 +61,9 @@ void AseSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
             },
             stopRequested);
         rows.finish({ .positions = swatches, .notes = passedOver });
+    } catch (const KalidorError &error) {
+        rows.fail();
+        throw error.inFile(file.path());
     } catch (...) {
         rows.fail();
         throw;

@@ -163,8 +163,9 @@ int readAseSwatches(const InputFile &file, const std::function<void(const AseSwa
             : type == groupEnd                     ? 0
                                                    : -1;
         if (longest < 0)
-            throw fail(u"its type 0x%1 is none of 0x0001 (colour), 0xC001 (group start), 0xC002 "
-                       "(group end)"_s.arg(type, 4, 16, QChar(u'0')));
+            throw fail(
+                u"its type 0x%1 is none of 0x0001 (colour), 0xC001 (group start), 0xC002 "
+                "(group end)"_s.arg(QString::number(type, 16).toUpper().rightJustified(4, u'0')));
         if (length > longest)
             throw fail(
                 u"its length %1 is more than such a block holds (%2 bytes at most)"_s.arg(length)

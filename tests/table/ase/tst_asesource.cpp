@@ -301,8 +301,8 @@ void TestAseSource::brokenFiles_data()
         << aseFile({ colour(u"A"_s, "LAB ", { 0.5f, 0, 0 }, 3) })
         << u"byte 12, swatch 1: its colour kind 3 is none of 0 (global), 1 (spot), 2 (process)"_s;
     QTest::newRow("unknown block type")
-        << aseFile({ block(0x0002, {}) })
-        << u"byte 12, before the first swatch: its type 0x0002 is none of 0x0001 (colour), "
+        << aseFile({ block(0x8002, {}) })
+        << u"byte 12, before the first swatch: its type 0x8002 is none of 0x0001 (colour), "
            "0xC001 (group start), 0xC002 (group end)"_s;
     QTest::newRow("group end with a body")
         << aseFile({ a, block(0xC002, "\0\0"_ba) })
