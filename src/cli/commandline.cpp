@@ -177,6 +177,8 @@ int CommandLine::run(const QStringList &arguments) const
 
     const ConversionResult result = Converter(m_standardOutput).run(request);
     if (!parser.isSet(quiet)) {
+        for (const QString &passedOver : result.passedOver)
+            report(KalidorError::at(request.input, withVisibleControls(passedOver)).text());
         for (const RecordWarning &warning : result.warnings)
             report(KalidorError::at(request.input,
                 QStringLiteral("\"%1\": %2").arg(warning.name, warning.what), warning.fileLine)

@@ -171,6 +171,7 @@ ConversionResult Converter::run(const ConversionRequest &request) const
                     + (table.readWithOptIn ? QStringLiteral("; use --any-cxf3 to accept it")
                                            : QString()));
         recordsMade = true;
+        result.passedOver = table.passedOver;
         result.tableLines = conversion->tableLines();
         result.records = conversion->records();
         result.replaced = conversion->replacedRecords();

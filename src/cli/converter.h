@@ -58,6 +58,8 @@ struct ConversionResult {
     QString note;
     // What the records built may not mean in the RIP, in the order of the rows.
     QList<RecordWarning> warnings;
+    // What the read passed over in the file, a warning each that belongs to no record.
+    QStringList passedOver;
     // With `keepOutcomes` or a report, once the records are made: what became of each.
     std::unique_ptr<OutcomeSpool> outcomes;
     // Why the report of a failed run could not be written too; usually empty.

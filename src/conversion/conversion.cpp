@@ -32,16 +32,19 @@
 
 namespace {
 
-// Throws RecordsRefused when `target` is strict and `warnings` refuse the records.
-void throwIfRefused(const RecordTarget &target, const QList<RecordWarning> &warnings)
+// Throws RecordsRefused when `target` is strict and `warnings`, or what the read of `table`
+// passed over, refuse the records.
+void throwIfRefused(
+    const RecordTarget &target, const QList<RecordWarning> &warnings, const OpenedTable &table)
 {
     if (!target.strict)
         return;
     // Replacing records of the names the file holds is what was asked for.
-    const qsizetype refusing = target.replace
-        ? std::count_if(warnings.cbegin(), warnings.cend(),
-            [](const RecordWarning &warning) { return warning.kind != WarningKind::Held; })
-        : warnings.size();
+    const qsizetype refusing = table.passedOver.size()
+        + (target.replace
+                ? std::count_if(warnings.cbegin(), warnings.cend(),
+                    [](const RecordWarning &warning) { return warning.kind != WarningKind::Held; })
+                : warnings.size());
     if (refusing > 0)
         throw RecordsRefused(refusing);
 }
@@ -146,7 +149,7 @@ QList<RecordWarning> Conversion::warnings()
 
 void Conversion::refuseIfStrict()
 {
-    throwIfRefused(*m_target, warnings());
+    throwIfRefused(*m_target, warnings(), m_table);
 }
 
 QString Conversion::save()
@@ -191,7 +194,7 @@ QString Conversion::save(
         try {
             if (target.strict) {
                 warnings = check.get();
-                throwIfRefused(target, warnings);
+                throwIfRefused(target, warnings, m_table);
             }
             notes << database.commit(records);
         } catch (...) {

@@ -269,6 +269,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     }
     OpenedTable table;
     table.source = &reading->source();
+    table.passedOver = reading->rows().end().notes;
     if (const std::optional<KalidorError> failure = reading->measuredFailure())
         throw *failure;
     if (table.isTextTable()) {

@@ -5,6 +5,7 @@
 #include "table/rownotes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,9 @@ struct OpenedTable {
     RowNotes rowNotes;
     // Of a CxF3 file: the row whose object holds the first colour object inside another.
     std::optional<NestedObjectNote> nestedObject;
+    // What the read passed over in the file, once each (a swatch that states no CIELAB
+    // values): a warning each, which belongs to no record.
+    QStringList passedOver;
     // When not recognised: the path and why, for a host that tells it. A file that comes near
     // a kind says where and what differs.
     QString notRecognisedReason;

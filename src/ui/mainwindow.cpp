@@ -256,9 +256,7 @@ void TTabbedForm::createSecondPage()
     labelDelvaneWarnings->setTextFormat(Qt::PlainText);
     labelDelvaneWarnings->move(16, 39);
     setTextColour(labelDelvaneWarnings, warningOrange);
-    labelDelvaneWarnings->setToolTip(
-        QStringLiteral("Records that the RIP may not read as the table means them are marked "
-                       "beside them below; point at a mark for the reason."));
+    labelDelvaneWarnings->setToolTip(warningsTip());
     labelDelvaneWarnings->hide();
 
     memoDelvaneSpecialColors = makeControl<EditableLinesView>(
@@ -563,7 +561,7 @@ void TTabbedForm::saveSpecialColors(Conversion &conversion)
         } catch (...) {
             saveFailure = std::current_exception();
         }
-        showWarnings(warnings);
+        showWarnings(warnings, conversion.table().passedOver);
         if (saveFailure)
             std::rethrow_exception(saveFailure);
         setLabelText(labelDelvaneColorFile, *chosen);
@@ -583,12 +581,18 @@ void TTabbedForm::saveSpecialColors(Conversion &conversion)
     showConvertControls();
 }
 
+QString TTabbedForm::warningsTip()
+{
+    return QStringLiteral("Records that the RIP may not read as the table means them are marked "
+                          "beside them below; point at a mark for the reason.");
+}
+
 RecordForm TTabbedForm::checkedRecordForm() const
 {
     return CheckBoxCSV->isChecked() ? RecordForm::Csv : RecordForm::Legacy;
 }
 
-void TTabbedForm::showWarnings(const QList<RecordWarning> &warnings)
+void TTabbedForm::showWarnings(const QList<RecordWarning> &warnings, const QStringList &passedOver)
 {
     QMap<int, QString> reasonsByRecord;
     for (const RecordWarning &warning : warnings) {
@@ -598,13 +602,18 @@ void TTabbedForm::showWarnings(const QList<RecordWarning> &warnings)
         reasons += withVisibleControls(warning.what);
     }
     memoDelvaneSpecialColors->setMarks(reasonsByRecord);
-    if (warnings.isEmpty()) {
+    const qsizetype count = warnings.size() + passedOver.size();
+    if (count == 0) {
         labelDelvaneWarnings->hide();
         return;
     }
     setLabelText(labelDelvaneWarnings,
-        warnings.size() == 1 ? QStringLiteral("\u26A0 1 warning")
-                             : QStringLiteral("\u26A0 %1 warnings").arg(warnings.size()));
+        count == 1 ? QStringLiteral("\u26A0 1 warning")
+                   : QStringLiteral("\u26A0 %1 warnings").arg(count));
+    QStringList tip { warningsTip() };
+    for (const QString &note : passedOver)
+        tip << withVisibleControls(note);
+    labelDelvaneWarnings->setToolTip(tip.join(u'\n'));
     labelDelvaneWarnings->show();
 }
 

@@ -80,7 +80,11 @@ private:
     // Saves the records that `conversion` made, as the output view shows them, and marks those
     // it warns of.
     void saveSpecialColors(Conversion &conversion);
-    void showWarnings(const QList<RecordWarning> &warnings);
+    // Marks the records that `warnings` name, and counts them with what the read of the table
+    // passed over (`passedOver`), which the label's tooltip lists.
+    void showWarnings(const QList<RecordWarning> &warnings, const QStringList &passedOver);
+    // What the warnings label tells when pointed at, before what the read passed over.
+    static QString warningsTip();
     // Ends an opening without a usable table: empty view, second tab unavailable, no file name.
     void showTableUnavailable();
     void clearTable();

@@ -219,9 +219,9 @@ void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
     // Not a kind the program knows: every kind in the list is named.
     const ConversionResult unknown = convert();
     QCOMPARE(unknown.status, ExitStatus::InputNotRecognised);
-    QVERIFY2(unknown.message.contains(u"neither a colour table (no line \"Name\\tL*\\ta*\\tb*\") "
-                                      "nor a CxF3 file"_s),
-        qPrintable(unknown.message));
+    for (const QString &kind : { u"neither a colour table (no line \"Name\\tL*\\ta*\\tb*\")"_s,
+             u"a CxF3 file (no line starting its cc:CxF root element)"_s })
+        QVERIFY2(unknown.message.contains(kind), qPrintable(unknown.message));
 
     const SwatchListSource source;
     const AddedColourSource added(source);
@@ -257,7 +257,8 @@ void TestHostsAgree::everyFixtureTheSameFromBothHosts_data()
     const QByteArray held = "\xEF\xBB\xBFKALIDOR Caf\xC3\xA9,1,2,3\r\n";
     for (const QFileInfo &fixture : data.entryInfoList({ u"*"_s }, QDir::Files, QDir::Name)
             + QDir(data.filePath(u"table"_s)).entryInfoList(QDir::Files, QDir::Name)
-            + QDir(data.filePath(u"colour-cxf"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)) {
+            + QDir(data.filePath(u"colour-cxf"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)
+            + QDir(data.filePath(u"ase"_s)).entryInfoList({ u"*.ase"_s }, QDir::Files)) {
         for (const RecordForm form : { RecordForm::Csv, RecordForm::Legacy }) {
             const QString name
                 = fixture.fileName() + (form == RecordForm::Csv ? u", CSV"_s : u", legacy"_s);
