@@ -1,6 +1,7 @@
 #include "coloursources.h"
 
 #include "table/cxf3/cxf3source.h"
+#include "table/icc/iccnamedcoloursource.h"
 #include "table/text/texttablesource.h"
 
 #include <algorithm>
@@ -11,9 +12,11 @@ std::vector<const ColourSource *> &sources()
 {
     static const TextTableSource textTable;
     static const Cxf3Source cxf3;
+    static const IccNamedColourSource iccNamedColours;
     static std::vector<const ColourSource *> list {
         &textTable,
         &cxf3,
+        &iccNamedColours,
     };
     return list;
 }
