@@ -87,8 +87,8 @@ void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> 
         lcms.context(), bytes.constData(), cmsUInt32Number(bytes.size())));
     if (!profile)
         throw KalidorError(
-            QStringLiteral("Little CMS cannot open it as an ICC profile%1; export the profile again")
-                .arg(lcms.lastError()));
+            QStringLiteral("it cannot be opened as an ICC profile%1; export the profile again")
+                .arg(lcms.errors()));
     const cmsColorSpaceSignature pcs = cmsGetPCS(profile.get());
     if (pcs != cmsSigLabData && pcs != cmsSigXYZData)
         throw KalidorError(QStringLiteral("its PCS (byte 20) is neither Lab nor XYZ, so its "
@@ -99,7 +99,7 @@ void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> 
         throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 cannot be "
                                           "read%2; export the profile again")
                                .arg(tag.offset)
-                               .arg(lcms.lastError()));
+                               .arg(lcms.errors()));
 
     const QString origin = pcs == cmsSigLabData ? QStringLiteral("from the profile's PCS Lab")
                                                 : QStringLiteral("from the profile's PCS XYZ");

@@ -13,13 +13,22 @@ LcmsErrorCapture::~LcmsErrorCapture()
         cmsDeleteContext(m_context);
 }
 
-QString LcmsErrorCapture::lastError() const
+QString LcmsErrorCapture::errors() const
 {
-    return m_lastError.isEmpty() ? QString() : QStringLiteral(": ") + m_lastError;
+    if (m_errors.isEmpty())
+        return QString();
+    return QStringLiteral(" (Little CMS: \"%1\")").arg(m_errors.join(QStringLiteral("\", \"")));
 }
 
 void LcmsErrorCapture::keep(cmsContext context, cmsUInt32Number, const char *text)
 {
     auto *capture = static_cast<LcmsErrorCapture *>(cmsGetContextUserData(context));
-    capture->m_lastError = QString::fromUtf8(text).trimmed();
+    // Its texts quote signatures from the file, which may hold any byte: the message stays on
+    // one line.
+    QString kept = QString::fromUtf8(text).trimmed();
+    for (QChar &c : kept) {
+        if (c.unicode() < 0x20)
+            c = QChar::ReplacementCharacter;
+    }
+    capture->m_errors.append(kept);
 }

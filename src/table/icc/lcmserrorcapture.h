@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <lcms2.h>
 
@@ -15,12 +16,13 @@ public:
     LcmsErrorCapture &operator=(const LcmsErrorCapture &) = delete;
 
     cmsContext context() const { return m_context; }
-    // What Little CMS last reported, as ": its text", or empty when it reported nothing.
-    QString lastError() const;
+    // What Little CMS reported, in order, as ` (Little CMS: "text", "text")`; empty when it
+    // reported nothing. Every text is kept: its first is often a symptom of what it says last.
+    QString errors() const;
 
 private:
     static void keep(cmsContext context, cmsUInt32Number code, const char *text);
 
-    QString m_lastError;
+    QStringList m_errors;
     cmsContext m_context = nullptr;
 };

@@ -68,3 +68,37 @@ inline quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
         value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
+
+// How a good profile is changed into a broken one.
+enum class Break { CutAt, TagSizeTo, ColourCountTo, DeviceValuesTo, TagTypeTo, TagCountTo };
+
+inline QByteArray broken(QByteArray profile, Break how, quint32 value)
+{
+    const qsizetype entry = namedColourTagEntry(profile);
+    const qsizetype tag = qsizetype(bigEndian32(profile, entry + 4));
+    switch (how) {
+    case Break::CutAt:
+        profile.truncate(value);
+        break;
+    case Break::TagSizeTo:
+        putBigEndian32(profile, entry + 8, value);
+        break;
+    case Break::ColourCountTo:
+        putBigEndian32(profile, tag + 12, value);
+        break;
+    case Break::DeviceValuesTo:
+        // With no colours, so that the tag holds what it counts.
+        putBigEndian32(profile, tag + 12, 0);
+        putBigEndian32(profile, tag + 16, value);
+        break;
+    case Break::TagTypeTo:
+        putBigEndian32(profile, tag, value);
+        break;
+    case Break::TagCountTo:
+        // The entries beyond those written are zeros at the file's end.
+        putBigEndian32(profile, 128, value);
+        profile.append(QByteArray(qsizetype(value) * 12, '\0'));
+        break;
+    }
+    return profile;
+}

@@ -15,43 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(QList<NamedColour>)
-
 namespace {
-
-// How a good profile is changed into a broken one.
-enum class Break { CutAt, TagSizeTo, ColourCountTo, DeviceValuesTo, TagTypeTo, TagCountTo };
-
-QByteArray broken(QByteArray profile, Break how, quint32 value)
-{
-    const qsizetype entry = namedColourTagEntry(profile);
-    const qsizetype tag = qsizetype(bigEndian32(profile, entry + 4));
-    switch (how) {
-    case Break::CutAt:
-        profile.truncate(value);
-        break;
-    case Break::TagSizeTo:
-        putBigEndian32(profile, entry + 8, value);
-        break;
-    case Break::ColourCountTo:
-        putBigEndian32(profile, tag + 12, value);
-        break;
-    case Break::DeviceValuesTo:
-        // With no colours, so that the tag holds what it counts.
-        putBigEndian32(profile, tag + 12, 0);
-        putBigEndian32(profile, tag + 16, value);
-        break;
-    case Break::TagTypeTo:
-        putBigEndian32(profile, tag, value);
-        break;
-    case Break::TagCountTo:
-        // The entries beyond those written are zeros at the file's end.
-        putBigEndian32(profile, 128, value);
-        profile.append(QByteArray(qsizetype(value) * 12, '\0'));
-        break;
-    }
-    return profile;
-}
 
 const QList<NamedColour> twoColours { { "KALIDOR Red", labWords(50, 20.5, -30.25) },
     { "KALIDOR White", labWords(100, 0, 0) } };
@@ -207,10 +171,13 @@ void TestIccNamedColourSource::brokenProfileNamesFileAndByte_data()
     QTest::newRow("tag of another type")
         << broken(good, Break::TagTypeTo, 0x58595A20) << tagAt + u" is of the type \"XYZ \", not ncl2"_s;
     QTest::newRow("more device values than Little CMS takes")
-        << broken(good, Break::DeviceValuesTo, 17) << tagAt + u" cannot be read: "_s;
+        << broken(good, Break::DeviceValuesTo, 17) << tagAt
+            + u" cannot be read (Little CMS: \"Too many named colors '0'\", \"Corrupted tag "
+              "'ncl2'\"); export the profile again"_s;
     QTest::newRow("too many tags for Little CMS")
         << broken(good, Break::TagCountTo, 200)
-        << u"Little CMS cannot open it as an ICC profile: "_s;
+        << u"it cannot be opened as an ICC profile (Little CMS: \"Too many tags (200)\"); export "
+           "the profile again"_s;
     QTest::newRow("no ncl2 tag")
         << QByteArray(good).replace("ncl2", "ncl3")
         << u"it has no named-colour tag (ncl2), so it names no colours"_s;
