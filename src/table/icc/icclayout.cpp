@@ -49,7 +49,8 @@ NamedColourTag namedColourTag(QByteArrayView profile)
 {
     const qint64 size = profile.size();
     if (size < headerSize + 4)
-        throw KalidorError(tooShort(size, headerSize + 4, QStringLiteral("its header and tag count")));
+        throw KalidorError(
+            tooShort(size, headerSize + 4, QStringLiteral("its header and tag count")));
     const qint64 tags = bigEndian32(profile, headerSize);
     const qint64 tableEnd = headerSize + 4 + tags * tagEntrySize;
     if (tableEnd > size)

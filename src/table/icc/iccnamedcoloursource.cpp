@@ -20,21 +20,27 @@ namespace {
 // Little CMS takes a profile's size as 32 bits, as the header's size field holds it.
 constexpr qint64 largestProfile = std::numeric_limits<cmsUInt32Number>::max();
 
-QByteArray wholeFile(const InputFile &file)
+// The bytes of `file` from `offset` on, `size` of them or up to its end: a read may stop short.
+QByteArray bytesOf(const InputFile &file, qint64 offset, qint64 size)
 {
-    if (file.size() > largestProfile)
-        throw KalidorError(QStringLiteral("it is %1 bytes long, more than an ICC profile can be")
-                               .arg(file.size()));
-    QByteArray bytes(qsizetype(file.size()), '\0');
+    QByteArray bytes(qsizetype(size), '\0');
     qint64 read = 0;
-    while (read < bytes.size()) {
-        const qint64 got = file.readAt(read, bytes.data() + read, bytes.size() - read);
+    while (read < size) {
+        const qint64 got = file.readAt(offset + read, bytes.data() + read, size - read);
         if (got <= 0)
             break;
         read += got;
     }
     bytes.truncate(qsizetype(read));
     return bytes;
+}
+
+QByteArray wholeFile(const InputFile &file)
+{
+    if (file.size() > largestProfile)
+        throw KalidorError(QStringLiteral("it is %1 bytes long, more than an ICC profile can be")
+                               .arg(file.size()));
+    return bytesOf(file, 0, file.size());
 }
 
 // The name as written: the tag holds 7-bit ASCII, read here as Latin-1, its superset, so that
@@ -83,8 +89,8 @@ void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> 
     const IccLayout::NamedColourTag tag = IccLayout::namedColourTag(bytes);
 
     LcmsErrorCapture lcms;
-    const std::unique_ptr<void, ProfileCloser> profile(cmsOpenProfileFromMemTHR(
-        lcms.context(), bytes.constData(), cmsUInt32Number(bytes.size())));
+    const std::unique_ptr<void, ProfileCloser> profile(
+        cmsOpenProfileFromMemTHR(lcms.context(), bytes.constData(), cmsUInt32Number(bytes.size())));
     if (!profile)
         throw KalidorError(
             QStringLiteral("it cannot be opened as an ICC profile%1; export the profile again")
@@ -111,16 +117,17 @@ void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> 
     cmsUInt32Number index = 0;
     for (; index < count && !stopRequested; ++index) {
         cmsNamedColorInfo(list, index, name, prefix, suffix, words, nullptr);
-        const std::string text = nameText({ prefix, name, suffix }, index + 1,
-            tag.colourOffset(index));
+        const std::string text
+            = nameText({ prefix, name, suffix }, index + 1, tag.colourOffset(index));
+        // The texts are digits, '.' and '-': their Latin-1 is their UTF-8.
         const std::array<QString, 3> values = fewestDecimalTexts(labOfPcs(pcs, words));
-        const std::array<QByteArray, 3> utf8 { values[0].toUtf8(), values[1].toUtf8(),
-            values[2].toUtf8() };
+        const std::array<QByteArray, 3> texts { values[0].toLatin1(), values[1].toLatin1(),
+            values[2].toLatin1() };
+        const auto view = [](const QByteArray &value) {
+            return std::string_view(value.data(), std::size_t(value.size()));
+        };
         rows.add({ int(index), qint64(index) + 1, text,
-            { std::string_view(utf8[0].constData(), std::size_t(utf8[0].size())),
-                std::string_view(utf8[1].constData(), std::size_t(utf8[1].size())),
-                std::string_view(utf8[2].constData(), std::size_t(utf8[2].size())) },
-            origin, {} });
+            { view(texts[0]), view(texts[1]), view(texts[2]) }, origin, {} });
     }
     rows.finish({ int(index) });
 }
@@ -135,9 +142,7 @@ QString IccNamedColourSource::kindAndTest() const
 SourceVerdict IccNamedColourSource::judge(
     const InputFile &file, const ReadOptions &, const std::atomic<bool> &) const
 {
-    char header[IccLayout::headerSize];
-    const qint64 read = file.readAt(0, header, IccLayout::headerSize);
-    const QByteArrayView bytes(header, read);
+    const QByteArray bytes = bytesOf(file, 0, IccLayout::headerSize);
     if (!IccLayout::isProfileHeader(bytes))
         return {};
     const QByteArray deviceClass = IccLayout::deviceClass(bytes);

@@ -28,8 +28,8 @@ inline QByteArray namedColourProfile(const QList<NamedColour> &colours,
     cmsColorSpaceSignature pcs = cmsSigLabData, const char *prefix = "", const char *suffix = "",
     cmsProfileClassSignature deviceClass = cmsSigNamedColorClass)
 {
-    cmsNAMEDCOLORLIST *list = cmsAllocNamedColorList(nullptr, cmsUInt32Number(colours.size()), 0,
-        prefix, suffix);
+    cmsNAMEDCOLORLIST *list
+        = cmsAllocNamedColorList(nullptr, cmsUInt32Number(colours.size()), 0, prefix, suffix);
     for (const NamedColour &colour : colours) {
         std::array<cmsUInt16Number, 3> words = colour.pcs;
         cmsAppendNamedColor(list, colour.name.constData(), words.data(), nullptr);

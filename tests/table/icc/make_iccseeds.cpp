@@ -1,6 +1,7 @@
 // Writes the seeds of the ICC fuzz target (tests/fuzz/seeds/icc) into the folder it is given:
 // good profiles of both PCS encodings and broken ones, one of each way a profile breaks that the
-// source tells apart. Run once by hand; the seeds are kept with the sources.
+// source tells apart. Run once by hand; the seeds are kept with the sources. Little CMS stamps
+// each profile with the time it is saved (bytes 24 to 35), so a run differs there alone.
 
 #include "iccprofiles.h"
 
@@ -22,12 +23,11 @@ int main(int argc, char **argv)
     const std::pair<const char *, QByteArray> seeds[] = {
         { "lab.icc", good },
         { "xyz.icc",
-            namedColourProfile({ { "White", { 31596, 32768, 27041 } },
-                                   { "Red", { 8192, 4096, 2048 } } },
+            namedColourProfile(
+                { { "White", { 31596, 32768, 27041 } }, { "Red", { 8192, 4096, 2048 } } },
                 cmsSigXYZData) },
         { "no-colours.icc", namedColourProfile({}) },
-        { "display-class.icc",
-            namedColourProfile(lab, cmsSigLabData, "", "", cmsSigDisplayClass) },
+        { "display-class.icc", namedColourProfile(lab, cmsSigLabData, "", "", cmsSigDisplayClass) },
         { "control-in-name.icc", namedColourProfile({ { "Tab\tName", labWords(1, 2, 3) } }) },
         { "cut-in-tag.icc", broken(good, Break::CutAt, quint32(tag + 100)) },
         { "tag-past-end.icc", broken(good, Break::TagSizeTo, 0x7FFFFFFF) },

@@ -86,17 +86,18 @@ void TestIccNamedColourSource::rowsOfAProfile_data()
     //   200*(f(Y/w[1])-f(Z/w[2]))) for X,Y,Z in [[v/327.68 for v in c] for c in
     //   ((31596,32768,27041),(5687,5898,4867),(8192,4096,2048))]]"
     // give 100, 0.0023159, -0.0012789; 49.495219, 0.0005037, 0.0006851; 42, 68.829106, 15.380880.
-    QTest::newRow("XYZ PCS")
-        << namedColourProfile({ { "White", { 31596, 32768, 27041 } },
-                                  { "Grey", { 5687, 5898, 4867 } },
-                                  { "Red", { 8192, 4096, 2048 } } },
-               cmsSigXYZData)
-        << QStringList { u"1: White\t100\t0.002\t-0.001 (from the profile's PCS XYZ)"_s,
-               u"2: Grey\t49.495\t0.001\t0.001 (from the profile's PCS XYZ)"_s,
-               u"3: Red\t42\t68.83\t15.38 (from the profile's PCS XYZ)"_s };
+    QTest::newRow("XYZ PCS") << namedColourProfile(
+        { { "White", { 31596, 32768, 27041 } }, { "Grey", { 5687, 5898, 4867 } },
+            { "Red", { 8192, 4096, 2048 } } },
+        cmsSigXYZData)
+                             << QStringList {
+                                    u"1: White\t100\t0.002\t-0.001 (from the profile's PCS XYZ)"_s,
+                                    u"2: Grey\t49.495\t0.001\t0.001 (from the profile's PCS XYZ)"_s,
+                                    u"3: Red\t42\t68.83\t15.38 (from the profile's PCS XYZ)"_s
+                                };
     QTest::newRow("prefix and suffix")
-        << namedColourProfile({ { "Red", labWords(50, 20.5, -30.25) } }, cmsSigLabData,
-               "KALIDOR ", " C")
+        << namedColourProfile(
+               { { "Red", labWords(50, 20.5, -30.25) } }, cmsSigLabData, "KALIDOR ", " C")
         << QStringList { u"1: KALIDOR Red C\t50\t20.5\t-30.25 (from the profile's PCS Lab)"_s };
     // The tag's bytes are read as Latin-1.
     QTest::newRow("Latin-1 name")
@@ -149,38 +150,38 @@ void TestIccNamedColourSource::brokenProfileNamesFileAndByte_data()
     const QByteArray good = namedColourProfile(twoColours);
     const quint32 tag = bigEndian32(good, namedColourTagEntry(good) + 4);
     const QString tagAt = u"its named-colour tag (ncl2) at byte %1"_s.arg(tag);
-    QTest::newRow("cut in the tag count")
-        << broken(good, Break::CutAt, 130)
-        << u"it ends at byte 130, inside its header and tag count (which needs 132 bytes)"_s;
-    QTest::newRow("cut in the tag table")
-        << broken(good, Break::CutAt, 140)
-        << u"it ends at byte 140, inside its tag table (which needs 144 bytes)"_s;
+    QTest::newRow("cut in the tag count") << broken(good, Break::CutAt,
+        130) << u"it ends at byte 130, inside its header and tag count (which needs 132 bytes)"_s;
+    QTest::newRow("cut in the tag table") << broken(good, Break::CutAt,
+        140) << u"it ends at byte 140, inside its tag table (which needs 144 bytes)"_s;
     QTest::newRow("cut in the tag") << broken(good, Break::CutAt, tag + 100)
-                                    << tagAt + u", 160 bytes long, reaches past the end of the "
-                                                "file at byte %1"_s.arg(tag + 100);
-    QTest::newRow("tag past the end")
-        << broken(good, Break::TagSizeTo, 0x7FFFFFFF)
-        << tagAt + u", 2147483647 bytes long, reaches past the end of the file at byte %1"_s
-                       .arg(good.size());
-    QTest::newRow("tag shorter than its head")
-        << broken(good, Break::TagSizeTo, 80)
-        << tagAt + u" is 80 bytes long, shorter than the 84 bytes of its own head"_s;
-    QTest::newRow("more colours than the tag holds")
-        << broken(good, Break::ColourCountTo, 3)
-        << tagAt + u" counts 3 colours of 0 device values, 198 bytes, but is 160 bytes long"_s;
-    QTest::newRow("tag of another type")
-        << broken(good, Break::TagTypeTo, 0x58595A20) << tagAt + u" is of the type \"XYZ \", not ncl2"_s;
+                                    << tagAt
+            + u", 160 bytes long, reaches past the end of the "
+              "file at byte %1"_s.arg(tag + 100);
+    QTest::newRow("tag past the end") << broken(good, Break::TagSizeTo, 0x7FFFFFFF)
+                                      << tagAt
+            + u", 2147483647 bytes long, reaches past the end of the file at byte %1"_s.arg(
+                good.size());
+    QTest::newRow("tag shorter than its head") << broken(good, Break::TagSizeTo,
+        80) << tagAt + u" is 80 bytes long, shorter than the 84 bytes of its own head"_s;
+    QTest::newRow("more colours than the tag holds") << broken(good, Break::ColourCountTo,
+        3) << tagAt + u" counts 3 colours of 0 device values, 198 bytes, but is 160 bytes long"_s;
+    QTest::newRow("tag of another type") << broken(good, Break::TagTypeTo, 0x58595A20)
+                                         << tagAt + u" is of the type \"XYZ \", not ncl2"_s;
     QTest::newRow("more device values than Little CMS takes")
-        << broken(good, Break::DeviceValuesTo, 17) << tagAt
+        << broken(good, Break::DeviceValuesTo, 17)
+        << tagAt
             + u" cannot be read (Little CMS: \"Too many named colors '0'\", \"Corrupted tag "
               "'ncl2'\"); export the profile again"_s;
     QTest::newRow("too many tags for Little CMS")
         << broken(good, Break::TagCountTo, 200)
         << u"it cannot be opened as an ICC profile (Little CMS: \"Too many tags (200)\"); export "
            "the profile again"_s;
-    QTest::newRow("no ncl2 tag")
-        << QByteArray(good).replace("ncl2", "ncl3")
-        << u"it has no named-colour tag (ncl2), so it names no colours"_s;
+    QTest::newRow("RGB PCS")
+        << namedColourProfile(twoColours, cmsSigRgbData)
+        << u"its PCS (byte 20) is neither Lab nor XYZ, so its colours have no CIE values"_s;
+    QTest::newRow("no ncl2 tag") << QByteArray(good).replace("ncl2", "ncl3")
+                                 << u"it has no named-colour tag (ncl2), so it names no colours"_s;
     QTest::newRow("control character in a name")
         << namedColourProfile({ twoColours.first(), { "KALIDOR\tTab", labWords(1, 2, 3) } })
         << u"the name of colour 2 (at byte %1), with its prefix and suffix, holds the byte 0x09, "
