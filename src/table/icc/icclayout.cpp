@@ -40,6 +40,15 @@ QByteArray deviceClass(QByteArrayView header)
     return header.sliced(12, 4).toByteArray();
 }
 
+QString signatureText(QByteArrayView signature)
+{
+    for (char c : signature) {
+        if (c < 0x20 || c > 0x7E)
+            return QStringLiteral("0x") + signature.toByteArray().toHex();
+    }
+    return u'"' + QString::fromLatin1(signature) + u'"';
+}
+
 qint64 NamedColourTag::colourOffset(qint64 index) const
 {
     return offset + tagHeadSize + index * (colourFixedSize + 2 * deviceCoordinates);
@@ -71,9 +80,9 @@ NamedColourTag namedColourTag(QByteArrayView profile)
                                    .arg(size));
         if (profile.sliced(tag.offset, 4) != "ncl2")
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 is of the "
-                                              "type \"%2\", not ncl2; export the profile again")
+                                              "type %2, not ncl2; export the profile again")
                                    .arg(tag.offset)
-                                   .arg(QString::fromLatin1(profile.sliced(tag.offset, 4))));
+                                   .arg(signatureText(profile.sliced(tag.offset, 4))));
         if (tag.size < tagHeadSize)
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 is %2 bytes "
                                               "long, shorter than the %3 bytes of its own head; "

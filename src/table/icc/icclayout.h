@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 // The frame of an ICC profile that the named-colour source checks itself before Little CMS
@@ -14,6 +15,10 @@ constexpr qint64 headerSize = 128;
 bool isProfileHeader(QByteArrayView header);
 // The device class of such a header, at byte 12: "nmcl" for a named-colour profile.
 QByteArray deviceClass(QByteArrayView header);
+
+// A four-byte signature for a message: "mntr" in quotes when it is printable ASCII, else its
+// hexadecimal value, so that a broken file's bytes never reach the text as they are.
+QString signatureText(QByteArrayView signature);
 
 // Where the named-colour (ncl2) tag of a profile lies and what its head says.
 struct NamedColourTag {

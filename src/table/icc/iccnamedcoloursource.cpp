@@ -14,6 +14,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -149,9 +150,9 @@ SourceVerdict IccNamedColourSource::judge(
     if (deviceClass == "nmcl")
         return { true };
     return { false,
-        QStringLiteral("an ICC profile, but not a named-colour one (its device class is \"%1\", "
-                       "not \"nmcl\")")
-            .arg(QString::fromLatin1(deviceClass)) };
+        QStringLiteral("an ICC profile, but not a named-colour one (its device class is %1, not "
+                       "\"nmcl\")")
+            .arg(IccLayout::signatureText(deviceClass)) };
 }
 
 qsizetype IccNamedColourSource::expectedRows(const InputFile &file) const

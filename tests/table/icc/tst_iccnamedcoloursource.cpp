@@ -125,6 +125,10 @@ void TestIccNamedColourSource::judgedByItsHeader_data()
         << namedColourProfile(twoColours, cmsSigLabData, "", "", cmsSigOutputClass) << false
         << u"an ICC profile, but not a named-colour one (its device class is \"prtr\", not "
            "\"nmcl\")"_s;
+    QTest::newRow("unprintable device class")
+        << QByteArray(profile).replace("nmcl", QByteArray("nm\nc", 4)) << false
+        << u"an ICC profile, but not a named-colour one (its device class is 0x6e6d0a63, not "
+           "\"nmcl\")"_s;
     QTest::newRow("header cut short") << profile.first(127) << false << QString();
     QTest::newRow("no signature") << QByteArray(profile).replace("acsp", "acsq") << false
                                   << QString();
