@@ -2,6 +2,7 @@
 
 #include "table/ase/asesource.h"
 #include "table/cxf3/cxf3source.h"
+#include "table/icc/iccnamedcoloursource.h"
 #include "table/text/texttablesource.h"
 
 #include <algorithm>
@@ -13,10 +14,12 @@ std::vector<const ColourSource *> &sources()
     static const TextTableSource textTable;
     static const Cxf3Source cxf3;
     static const AseSource ase;
+    static const IccNamedColourSource iccNamedColours;
     static std::vector<const ColourSource *> list {
         &textTable,
         &cxf3,
         &ase,
+        &iccNamedColours,
     };
     return list;
 }
