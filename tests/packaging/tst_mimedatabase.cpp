@@ -57,6 +57,12 @@ void TestMimeDatabase::fileType_data()
     QTest::newRow("KALIDOR text table")
         << u"KALIDOR.tsv"_s << readFile(QStringLiteral(KALIDOR_TEST_DATA "/table/table-utf8.txt"))
         << u"text/tab-separated-values"_s;
+    const QByteArray swatches = readFile(QStringLiteral(KALIDOR_TEST_DATA "/ase/solarized.ase"));
+    QVERIFY(!swatches.isEmpty());
+    QTest::newRow("swatches by their name") << u"solarized.ase"_s << swatches
+                                            << u"application/x-adobe-ase"_s;
+    QTest::newRow("swatches by their content")
+        << u"palette"_s << swatches << u"application/x-adobe-ase"_s;
     QTest::newRow("other XML") << u"other"_s
                                << QByteArray("<?xml version=\"1.0\"?>\n<svg "
                                              "xmlns=\"http://www.w3.org/2000/svg\"/>\n")

@@ -151,7 +151,9 @@ void TestRealDialogs::openDialogOffersFiltersAndRemembersTheChoice()
         typeFileName(dialog, table);
     });
     press(form, "btnOpenKalidorFile");
-    QCOMPARE(filters, QStringList({ "cxf (*.cxf)", "txt (*.txt)", "* (*)" }));
+    QCOMPARE(filters,
+        QStringList({ "cxf (*.cxf)", "txt (*.txt)", "* (*)",
+            "other colour files (*.ase *.icc *.icm)" }));
     QCOMPARE(firstFilter, QStringLiteral("cxf (*.cxf)"));
 
     QString folder;
