@@ -1,5 +1,6 @@
 #include "coloursources.h"
 
+#include "table/cgats/cgatssource.h"
 #include "table/cxf3/cxf3source.h"
 #include "table/text/texttablesource.h"
 
@@ -11,9 +12,11 @@ std::vector<const ColourSource *> &sources()
 {
     static const TextTableSource textTable;
     static const Cxf3Source cxf3;
+    static const CgatsSource cgats;
     static std::vector<const ColourSource *> list {
         &textTable,
         &cxf3,
+        &cgats,
     };
     return list;
 }
