@@ -23,7 +23,7 @@ SourceVerdict CgatsSource::judge(
 {
     QByteArray start(std::min(file.size(), judgedBytes), Qt::Uninitialized);
     start.resize(qsizetype(std::max<qint64>(0, file.readAt(0, start.data(), start.size()))));
-    return { startsCgatsData(start) };
+    return { startsCgatsData(start), {}, 0, false };
 }
 
 qsizetype CgatsSource::expectedRows(const InputFile &file) const

@@ -64,9 +64,10 @@ QByteArray timesHundred(const QByteArray &spectrum)
 // (its LAB_ columns take the ICC white instead, which gives a flat 50 % spectrum a* 0.005,
 // b* -0.014). The file's columns made into a .ti3 (SPEC_NNN on 0–100), summed and made Lab:
 //   f=tests/data/cgats/xrite-spectrolino-measurements.txt
-//   tr -d '\r' < $f | awk -F'\t' '/^BEGIN_DATA$/{d=1;next} /^END_DATA/{d=0}
-//     d{printf "%s %s %s %s",$2,$3,$4,$5; for(i=6;i<=41;i++) printf " %.4f",$i*100; print ""}' \
-//     > rows.txt
+//   tr -d '\r' < $f > plain.txt
+//   awk -F'\t' '/^BEGIN_DATA$/{d=1;next} /^END_DATA/{d=0}
+//     d{printf "%s %s %s %s",$2,$3,$4,$5; for(i=6;i<=41;i++) printf " %.4f",$i*100
+//       print ""}' plain.txt > rows.txt
 //   { printf 'CTI3\n\nDESCRIPTOR "x"\nORIGINATOR "x"\nCREATED "x"\nDEVICE_CLASS "OUTPUT"\n'
 //     printf 'COLOR_REP "RGB_LAB"\nSPECTRAL_BANDS "36"\nSPECTRAL_START_NM "380.000000"\n'
 //     printf 'SPECTRAL_END_NM "730.000000"\nSPECTRAL_NORM "100.000000"\n\nNUMBER_OF_FIELDS 40\n'
