@@ -160,7 +160,11 @@ private:
 
 int readCgatsRows(const InputFile &file, RowQueue &rows, const std::atomic<bool> &stopRequested)
 {
-    const QByteArray text = wholeFile(file);
+    QByteArray text = wholeFile(file);
+    // Little CMS takes a file by its first line, which must be plain ASCII: the byte order
+    // mark that Windows tools put before UTF-8 would have it refused.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
     // The lines first: a row short of a value is told on its line, not as the parser's
     // shifted values.
     const CgatsLayout layout = cgatsLayout(file.path(), text);

@@ -180,6 +180,9 @@ void TestCgatsSource::rows_data()
         << cgats("", "SAMPLE_ID LAB_L LAB_A LAB_B", { "A1 50.5 1.25 -2", "A2 20 0 0" })
         << QStringList { u"A1\t50.5\t1.25\t-2"_s, u"A2\t20\t0\t0"_s } << QList<qint64> { 8, 9 }
         << u"as given"_s;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << "\xEF\xBB\xBF" + cgats("", "SAMPLE_ID LAB_L LAB_A LAB_B", { "A1 50 1 2" })
+        << QStringList { u"A1\t50\t1\t2"_s } << QList<qint64> { 8 } << u"as given"_s;
     QTest::newRow("two tables") << cgats("", "SAMPLE_ID LAB_L LAB_A LAB_B", { "A1 50 1 2" })
             + cgats("", "SAMPLE_ID LAB_L LAB_A LAB_B", { "B1 60 3 4" })
                                 << QStringList { u"A1\t50\t1\t2"_s, u"B1\t60\t3\t4"_s }
