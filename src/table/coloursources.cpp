@@ -1,6 +1,7 @@
 #include "coloursources.h"
 
 #include "table/ase/asesource.h"
+#include "table/cgats/cgatssource.h"
 #include "table/cxf3/cxf3source.h"
 #include "table/icc/iccnamedcoloursource.h"
 #include "table/text/texttablesource.h"
@@ -15,11 +16,13 @@ std::vector<const ColourSource *> &sources()
     static const Cxf3Source cxf3;
     static const AseSource ase;
     static const IccNamedColourSource iccNamedColours;
+    static const CgatsSource cgats;
     static std::vector<const ColourSource *> list {
         &textTable,
         &cxf3,
         &ase,
         &iccNamedColours,
+        &cgats,
     };
     return list;
 }
