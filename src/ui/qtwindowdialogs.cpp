@@ -29,9 +29,9 @@ std::optional<QString> QtWindowDialogs::chooseKalidorFile()
         // The open workflow tests whether the chosen file exists; the dialog does not insist.
         dlgOpenKalidorFile->setFileMode(QFileDialog::AnyFile);
         // The table's own kinds first, then the other colour files the program reads.
-        dlgOpenKalidorFile->setNameFilters({ QStringLiteral("cxf (*.cxf)"),
-            QStringLiteral("txt (*.txt)"), QStringLiteral("* (*)"),
-            QStringLiteral("other colour files (*.ase *.icc *.icm)") });
+        dlgOpenKalidorFile->setNameFilters(
+            { QStringLiteral("cxf (*.cxf)"), QStringLiteral("txt (*.txt)"), QStringLiteral("* (*)"),
+                QStringLiteral("other colour files (*.ase *.icc *.icm *.cgats *.it8 *.ti3)") });
         dlgOpenKalidorFile->setSizeGripEnabled(true);
     }
     const std::optional<QString> chosen = chosenFile(*dlgOpenKalidorFile);

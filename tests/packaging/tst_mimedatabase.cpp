@@ -59,10 +59,15 @@ void TestMimeDatabase::fileType_data()
         << u"text/tab-separated-values"_s;
     const QByteArray swatches = readFile(QStringLiteral(KALIDOR_TEST_DATA "/ase/solarized.ase"));
     QVERIFY(!swatches.isEmpty());
-    QTest::newRow("swatches by their name") << u"solarized.ase"_s << swatches
-                                            << u"application/x-adobe-ase"_s;
+    QTest::newRow("swatches by their name")
+        << u"solarized.ase"_s << swatches << u"application/x-adobe-ase"_s;
     QTest::newRow("swatches by their content")
         << u"palette"_s << swatches << u"application/x-adobe-ase"_s;
+    const QByteArray measured
+        = readFile(QStringLiteral(KALIDOR_TEST_DATA "/cgats/xrite-spectrolino-measurements.txt"));
+    QVERIFY(!measured.isEmpty());
+    QTest::newRow("measurements by their content")
+        << u"measured"_s << measured << u"application/x-cgats"_s;
     QTest::newRow("other XML") << u"other"_s
                                << QByteArray("<?xml version=\"1.0\"?>\n<svg "
                                              "xmlns=\"http://www.w3.org/2000/svg\"/>\n")

@@ -258,7 +258,8 @@ void TestHostsAgree::everyFixtureTheSameFromBothHosts_data()
     for (const QFileInfo &fixture : data.entryInfoList({ u"*"_s }, QDir::Files, QDir::Name)
             + QDir(data.filePath(u"table"_s)).entryInfoList(QDir::Files, QDir::Name)
             + QDir(data.filePath(u"colour-cxf"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)
-            + QDir(data.filePath(u"ase"_s)).entryInfoList({ u"*.ase"_s }, QDir::Files)) {
+            + QDir(data.filePath(u"ase"_s)).entryInfoList({ u"*.ase"_s }, QDir::Files)
+            + QDir(data.filePath(u"cgats"_s)).entryInfoList({ u"*.txt"_s }, QDir::Files)) {
         for (const RecordForm form : { RecordForm::Csv, RecordForm::Legacy }) {
             const QString name
                 = fixture.fileName() + (form == RecordForm::Csv ? u", CSV"_s : u", legacy"_s);

@@ -153,7 +153,7 @@ void TestRealDialogs::openDialogOffersFiltersAndRemembersTheChoice()
     press(form, "btnOpenKalidorFile");
     QCOMPARE(filters,
         QStringList({ "cxf (*.cxf)", "txt (*.txt)", "* (*)",
-            "other colour files (*.ase *.icc *.icm)" }));
+            "other colour files (*.ase *.icc *.icm *.cgats *.it8 *.ti3)" }));
     QCOMPARE(firstFilter, QStringLiteral("cxf (*.cxf)"));
 
     QString folder;
