@@ -5,6 +5,7 @@
 #include "base/kalidorerror.h"
 #include "colorimetry/fewestdecimals.h"
 #include "table/rowqueue.h"
+#include "table/sourcereading.h"
 
 #include <QStringList>
 
@@ -35,7 +36,7 @@ qsizetype AseSource::expectedRows(const InputFile &file) const
 void AseSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
     const std::atomic<bool> &stopRequested) const
 {
-    try {
+    readIntoRows(file, rows, [&] {
         QStringList passedOver;
         const int swatches = readAseSwatches(
             file,
@@ -61,11 +62,5 @@ void AseSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
             },
             stopRequested);
         rows.finish({ .positions = swatches, .notes = passedOver });
-    } catch (const KalidorError &error) {
-        rows.fail();
-        throw error.inFile(file.path());
-    } catch (...) {
-        rows.fail();
-        throw;
-    }
+    });
 }

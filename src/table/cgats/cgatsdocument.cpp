@@ -6,16 +6,6 @@
 
 namespace {
 
-// The handler is the context's, and its user data the document's own messages, so that two
-// files parsed at once keep their messages apart.
-void collectMessage(cmsContext context, cmsUInt32Number, const char *text)
-{
-    auto *messages = static_cast<QString *>(cmsGetContextUserData(context));
-    if (!messages->isEmpty())
-        messages->append(u"; ");
-    messages->append(QString::fromUtf8(text).trimmed());
-}
-
 // The parser's message names no file but its line: "...: Line 12, Count mismatch...".
 KalidorError parserError(const QString &path, const QString &messages)
 {
@@ -34,13 +24,12 @@ KalidorError parserError(const QString &path, const QString &messages)
 
 CgatsDocument::CgatsDocument(const QString &path, const QByteArray &text)
 {
-    m_context = cmsCreateContext(nullptr, &m_messages);
-    if (!m_context)
+    if (!m_capture.context())
         throw KalidorError::at(path, QStringLiteral("Little CMS could not start; try again"));
-    cmsSetLogErrorHandlerTHR(m_context, collectMessage);
-    m_handle = cmsIT8LoadFromMem(m_context, text.constData(), cmsUInt32Number(text.size()));
-    if (!m_handle || !m_messages.isEmpty()) {
-        const KalidorError error = parserError(path, m_messages);
+    m_handle
+        = cmsIT8LoadFromMem(m_capture.context(), text.constData(), cmsUInt32Number(text.size()));
+    if (!m_handle || !m_capture.messages().isEmpty()) {
+        const KalidorError error = parserError(path, m_capture.messages().join(u"; "));
         release();
         throw error;
     }
@@ -55,10 +44,7 @@ void CgatsDocument::release()
 {
     if (m_handle)
         cmsIT8Free(m_handle);
-    if (m_context)
-        cmsDeleteContext(m_context);
     m_handle = nullptr;
-    m_context = nullptr;
 }
 
 int CgatsDocument::tableCount() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/lcmserrorcapture.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,7 +34,7 @@ public:
 private:
     void release();
 
-    cmsContext m_context = nullptr;
+    // The parser's context, which keeps what it reports; it outlives the handle.
+    LcmsErrorCapture m_capture;
     cmsHANDLE m_handle = nullptr;
-    QString m_messages; // what the parser reported, through the context's error handler
 };

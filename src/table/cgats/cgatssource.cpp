@@ -4,6 +4,7 @@
 #include "table/cgats/cgatslayout.h"
 #include "table/cgats/cgatsrows.h"
 #include "table/rowqueue.h"
+#include "table/sourcereading.h"
 
 namespace {
 
@@ -35,10 +36,5 @@ qsizetype CgatsSource::expectedRows(const InputFile &file) const
 void CgatsSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
     const std::atomic<bool> &stopRequested) const
 {
-    try {
-        rows.finish({ readCgatsRows(file, rows, stopRequested) });
-    } catch (...) {
-        rows.fail();
-        throw;
-    }
+    readIntoRows(file, rows, [&] { rows.finish({ readCgatsRows(file, rows, stopRequested) }); });
 }

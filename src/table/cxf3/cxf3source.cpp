@@ -5,6 +5,7 @@
 #include "table/cxf3/cxf3rootverdict.h"
 #include "table/filetype.h"
 #include "table/rowqueue.h"
+#include "table/sourcereading.h"
 
 QString Cxf3Source::kindAndTest() const
 {
@@ -36,12 +37,9 @@ qsizetype Cxf3Source::expectedRows(const InputFile &file) const
 void Cxf3Source::read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
     const std::atomic<bool> &stopRequested) const
 {
-    try {
+    readIntoRows(file, rows, [&] {
         ColourObjects objects = scanColourObjects(file, &stopRequested, &rows, options.values);
         rows.finish({ objects.childCount, std::move(objects.failure),
             std::move(objects.otherConditions), std::move(objects.conditions) });
-    } catch (...) {
-        rows.fail();
-        throw;
-    }
+    });
 }

@@ -6,8 +6,9 @@
 #include "colorimetry/colorimetrictables.h"
 #include "colorimetry/fewestdecimals.h"
 #include "table/icc/icclayout.h"
-#include "table/icc/lcmserrorcapture.h"
+#include "table/lcmserrorcapture.h"
 #include "table/rowqueue.h"
+#include "table/sourcereading.h"
 
 #include <QByteArray>
 
@@ -164,13 +165,5 @@ qsizetype IccNamedColourSource::expectedRows(const InputFile &file) const
 void IccNamedColourSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
     const std::atomic<bool> &stopRequested) const
 {
-    try {
-        readColours(file, rows, stopRequested);
-    } catch (const KalidorError &error) {
-        rows.fail();
-        throw error.inFile(file.path());
-    } catch (...) {
-        rows.fail();
-        throw;
-    }
+    readIntoRows(file, rows, [&] { readColours(file, rows, stopRequested); });
 }

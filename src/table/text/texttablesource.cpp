@@ -6,6 +6,7 @@
 #include "table/filetype.h"
 #include "table/linereader.h"
 #include "table/rowqueue.h"
+#include "table/sourcereading.h"
 
 #include <limits>
 
@@ -29,8 +30,8 @@ qsizetype TextTableSource::expectedRows(const InputFile &file) const
 void TextTableSource::read(const InputFile &file, RowQueue &rows, const ReadOptions &,
     const std::atomic<bool> &stopRequested) const
 {
-    InputFileDevice device(file);
-    try {
+    readIntoRows(file, rows, [&] {
+        InputFileDevice device(file);
         LineReader reader(device);
         QString line;
         int index = 0;
@@ -41,11 +42,5 @@ void TextTableSource::read(const InputFile &file, RowQueue &rows, const ReadOpti
             rows.addLine(index, line);
         }
         rows.finish({ index });
-    } catch (const KalidorError &error) {
-        rows.fail();
-        throw error.inFile(file.path());
-    } catch (...) {
-        rows.fail();
-        throw;
-    }
+    });
 }

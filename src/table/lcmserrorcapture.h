@@ -19,6 +19,8 @@ public:
     // What Little CMS reported, in order, as ` (Little CMS: "text", "text")`; empty when it
     // reported nothing. Every text is kept: its first is often a symptom of what it says last.
     QString errors() const;
+    // The same texts, one each.
+    const QStringList &messages() const { return m_errors; }
 
 private:
     static void keep(cmsContext context, cmsUInt32Number code, const char *text);
