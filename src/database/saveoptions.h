@@ -13,5 +13,5 @@ struct SaveOptions {
     std::chrono::milliseconds rivalWait { 0 };
     // Told, as it happens, that the save waits for another run, and what an earlier save
     // that was stopped left beside the database and what became of it. May be empty.
-    std::function<void(const QString &)> tell;
+    std::function<void(const QString &)> tell {};
 };

@@ -30,7 +30,7 @@ struct SourceVerdict {
     bool reads = false;
     // Not read, though the file comes near: why not, and the line it found that on (0 for
     // none). It is what the opening reports instead of the list's plain reason.
-    QString nearMiss;
+    QString nearMiss {};
     qint64 line = 0;
     // Not read, but it would be with the host's opt-in (the converter's --any-cxf3).
     bool readWithOptIn = false;

@@ -10,16 +10,16 @@ struct SourceRow {
     int position = 0;
     // The line of the file the row comes from, counted from 1.
     qint64 line = 0;
-    QString text;
+    QString text {};
     // The measuring conditions its values refer to (their Id), for the notes that can be made
     // only once the file is read; empty when the values are not as written.
-    QString conditionsId;
+    QString conditionsId {};
     // Where its values come from, when a rule made them ("from its spectrum (…)"); empty
     // when they are as written.
-    QString origin;
+    QString origin {};
     // What its record should warn of about its values, beyond their conditions.
-    QString note;
+    QString note {};
     // What its record should warn of about the file around it (a colour object passed over
     // inside it).
-    QString nestedNote;
+    QString nestedNote {};
 };
