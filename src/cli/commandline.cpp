@@ -19,7 +19,7 @@ const QString description = QStringLiteral(
     "(with --all-colours, every colour row). INPUT may also be an Adobe Swatch Exchange file\n"
     "(its Lab swatches, taken as D50; the others are passed over with a warning), an ICC\n"
     "named-colour profile (its colours' PCS values) or a CGATS measurement file (its Lab,\n"
-    "XYZ or spectral fields by the D50 rule), each colour a row.\n"
+    "XYZ or spectral fields by the D50 rule), each colour a record whatever its name.\n"
     "OUTPUT is written in Windows-1252 with CR LF line ends and stays the same file (its\n"
     "links, owner and mode); \"-\" writes the same bytes to standard output. A run that fails\n"
     "writes nothing.\n\n"

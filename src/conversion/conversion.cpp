@@ -118,9 +118,11 @@ NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
     // The check reads the table, not the records, so the one a new file needs (in the default
     // code page, holding no names) runs beside the loop; a save to another file checks afresh.
     m_newFileCheck = checkRecordsAside(m_table.lines, form, TextEncoding::DefaultCodePage,
-        m_table.rowNotes, RowSelection::UsedRows, nullptr, m_table.nestedObject)
+        m_table.rowNotes, m_table.recordRows(RowSelection::UsedRows), nullptr,
+        m_table.nestedObject)
                          .share();
-    return BuildSpecialColors(m_table.lines, form, observer);
+    return BuildSpecialColors(
+        m_table.lines, form, observer, m_table.recordRows(RowSelection::UsedRows));
 }
 
 qsizetype Conversion::records() const
@@ -188,7 +190,8 @@ QString Conversion::save(
         std::shared_future<QList<RecordWarning>> check = asANewFile
             ? m_newFileCheck
             : checkRecordsAside(m_table.lines, m_form, database.encoding(), m_table.rowNotes,
-                RowSelection::UsedRows, database.existingRecords(), m_table.nestedObject)
+                m_table.recordRows(RowSelection::UsedRows), database.existingRecords(),
+                m_table.nestedObject)
                   .share();
         std::exception_ptr failure;
         try {

@@ -14,9 +14,9 @@ std::optional<LabValues> labOfValueList(QStringView values)
     return labOf(parts.at(0), parts.at(1), parts.at(2));
 }
 
-std::optional<LabValues> labOfRow(const QString &line)
+std::optional<LabValues> labOfRow(const QString &line, bool anyName)
 {
-    if (!ColourTable::isUsedRow(line))
+    if (!anyName && !ColourTable::isUsedRow(line))
         return std::nullopt;
     QStringList fields;
     SplitTabFields(line, fields);

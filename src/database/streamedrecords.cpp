@@ -21,6 +21,15 @@ StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSele
         m_replacements.emplace(*existing, encoding);
 }
 
+void StreamedRecords::expectRows(qsizetype rows, bool namedColours)
+{
+    m_checker.reserve(rows);
+    if (namedColours) {
+        m_selection = RowSelection::EveryRow;
+        m_loop.emplace(m_selection);
+    }
+}
+
 void StreamedRecords::take(const SourceRow &row, qsizetype tableLine)
 {
     m_tableLines = tableLine + 1;

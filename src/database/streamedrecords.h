@@ -33,7 +33,7 @@ public:
 
     // Takes a row of the file, if the selection takes it, with the note the reader gives it.
     // A row that makes no record ends the records (see throwFailure).
-    void expectRows(qsizetype rows) override { m_checker.reserve(rows); }
+    void expectRows(qsizetype rows, bool namedColours) override;
     void take(const SourceRow &row, qsizetype tableLine) override;
     void finish(const RowQueue &rows) override;
     Cxf3Values values() const override { return m_values; }

@@ -32,6 +32,8 @@ bool ColourRowFilter::contains(qsizetype index, const QString &line) const
 {
     if (index < 1)
         return false;
+    if (m_selection == RowSelection::EveryRow)
+        return true;
     if (ColourTable::isUsedRow(line))
         return true;
     // Lines above the header are a title or notes; a blank line or a repeated header is no

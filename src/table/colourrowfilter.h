@@ -12,6 +12,9 @@ enum class RowSelection {
     // lines and repeated header lines: for libraries whose names do not start with KALIDOR.
     // A CxF3 table's header is its first line, so there every row the reader made counts.
     AllColours,
+    // Every row below the header line: a kind of file whose rows are all named colours, such
+    // as a swatch file, where the KALIDOR prefix of KALIDOR's own tables means nothing.
+    EveryRow,
 };
 
 // Tells which lines of one colour table are its colour rows.

@@ -61,6 +61,9 @@ public:
     // Whether the table it makes starts with the header line, above its rows: a text table's
     // rows are its own lines, the header line among them.
     virtual bool writesHeaderLine() const { return true; }
+    // Whether every row it makes is a named colour, so that each makes a record whatever its
+    // name: the KALIDOR prefix belongs to KALIDOR's own tables.
+    virtual bool rowsAreNamedColours() const { return false; }
     // Reads `file` on the calling thread, handing its rows to `rows` as they are read, and
     // finishes or fails `rows` when it ends; stops at its next chunk once `stopRequested` is
     // set. What it

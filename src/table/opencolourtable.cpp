@@ -256,7 +256,8 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     KeptRows kept;
     if (!consumer && !reading->source().writesHeaderLine())
         kept.lines.reserve(reading->source().expectedRows(file));
-    taker.expectRows(reading->source().expectedRows(file));
+    const bool namedColours = reading->source().rowsAreNamedColours();
+    taker.expectRows(reading->source().expectedRows(file), namedColours);
     takeRows(*reading, taker, !consumer, kept);
     if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
@@ -270,6 +271,7 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     OpenedTable table;
     table.source = &reading->source();
     table.passedOver = reading->rows().end().notes;
+    table.rowsAreNamedColours = namedColours;
     if (const std::optional<KalidorError> failure = reading->measuredFailure())
         throw *failure;
     if (table.isTextTable()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/colourrowfilter.h"
 #include "table/coloursource.h"
 #include "table/numberedlines.h"
 #include "table/rownotes.h"
@@ -27,6 +28,8 @@ struct OpenedTable {
     // What the read passed over in the file, once each (a swatch that states no CIELAB
     // values): a warning each, which belongs to no record.
     QStringList passedOver;
+    // Every row is a named colour (see ColourSource::rowsAreNamedColours).
+    bool rowsAreNamedColours = false;
     // When not recognised: the path and why, for a host that tells it. A file that comes near
     // a kind says where and what differs.
     QString notRecognisedReason;
@@ -36,6 +39,12 @@ struct OpenedTable {
     bool isRecognised() const { return source != nullptr; }
     // Whether its lines are the file's own, as a text table's are.
     bool isTextTable() const { return source && !source->writesHeaderLine(); }
+    // The rows that make records when a host asks for `asked`: every row of a table whose
+    // rows are all named colours.
+    RowSelection recordRows(RowSelection asked) const
+    {
+        return rowsAreNamedColours ? RowSelection::EveryRow : asked;
+    }
 };
 
 // Opens a colour file as every host does. A path that names no regular file is not recognised.

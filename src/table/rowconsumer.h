@@ -11,8 +11,13 @@
 class RowConsumer {
 public:
     virtual ~RowConsumer() = default;
-    // About how many rows will come (see ColourSource::expectedRows).
-    virtual void expectRows(qsizetype rows) { (void)rows; }
+    // Before the rows: about how many will come (see ColourSource::expectedRows), and whether
+    // each is a named colour (see ColourSource::rowsAreNamedColours).
+    virtual void expectRows(qsizetype rows, bool namedColours)
+    {
+        (void)rows;
+        (void)namedColours;
+    }
     // Takes the row that is line `tableLine` of the table the host shows; the header line
     // that a typed source's table starts with comes first, as line 0.
     virtual void take(const SourceRow &row, qsizetype tableLine) = 0;

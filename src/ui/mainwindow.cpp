@@ -86,12 +86,6 @@ void placeView(QWidget *page, QAbstractScrollArea *view)
     view->setAcceptDrops(false);
 }
 
-// The table's line 0 is its header, never a colour.
-std::optional<LabValues> tableRowColour(int line, const QString &text)
-{
-    return line > 0 ? labOfRow(text) : std::nullopt;
-}
-
 std::optional<LabValues> recordColour(int, const QString &text)
 {
     return labOfRecord(text);
@@ -215,7 +209,11 @@ void TTabbedForm::createFirstPage()
     setLabelText(labelKalidorFileName, QStringLiteral("Kalidor File Name"));
 
     memoKalidor
-        = makeControl<ReadOnlyLinesView>(TabItem1, QStringLiteral("memoKalidor"), tableRowColour);
+        = makeControl<ReadOnlyLinesView>(TabItem1, QStringLiteral("memoKalidor"),
+        // The table's line 0 is its header, never a colour.
+        [this](int line, const QString &text) {
+            return line > 0 ? labOfRow(text, m_namedColourRows) : std::nullopt;
+        });
     memoKalidor->setCornerWidget(new QSizeGrip(memoKalidor));
     placeView(TabItem1, memoKalidor);
 }
@@ -430,6 +428,7 @@ void TTabbedForm::openChosenFile(const QString &path)
         }
         // The rows the view was given one by one give way to the same rows as the window
         // holds them, shared.
+        m_namedColourRows = opened->table().rowsAreNamedColours;
         memoKalidor->setLines(opened->table().lines.lines);
         m_conversion = opened;
         if (!opened->table().isRecognised()) {
@@ -466,6 +465,7 @@ void TTabbedForm::showTableUnavailable()
 void TTabbedForm::clearTable()
 {
     m_conversion.reset();
+    m_namedColourRows = false;
     memoKalidor->clear();
 }
 

@@ -97,6 +97,8 @@ private:
     // character of a line as it is. The output view holds the records, and they are saved as
     // it shows them (see KeptLines), so that an edit made while they were built is kept.
     std::shared_ptr<Conversion> m_conversion;
+    // The open table's rows are all named colours: each has a swatch whatever its name.
+    bool m_namedColourRows = false;
     // The file name the save dialog offers next.
     QString m_saveFileName;
     // Set while a handler that lets events run is at work, so that a second press is ignored.

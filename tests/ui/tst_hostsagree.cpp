@@ -3,6 +3,8 @@
 #include "table/coloursource.h"
 #include "table/coloursources.h"
 #include "table/rowqueue.h"
+#include "ui/readonlylinesview.h"
+#include "ui/swatchmargin.h"
 #include "windowfixture.h"
 
 #include <QBuffer>
@@ -45,9 +47,14 @@ QByteArray cxf3File(const QByteArray &reference, const QByteArray &lightness = "
 }
 
 // A kind of colour file of the test's own: "SWATCHES" on its first line, then a colour a line,
-// "name;L*;a*;b*"; other lines are no colour.
+// "name;L*;a*;b*"; other lines are no colour. Its rows are named colours when `namedColours`.
 class SwatchListSource final : public ColourSource {
 public:
+    explicit SwatchListSource(bool namedColours)
+        : m_namedColours(namedColours)
+    {
+    }
+    bool rowsAreNamedColours() const override { return m_namedColours; }
     QString kindAndTest() const override { return u"a swatch list (no first line \"SWATCHES\")"_s; }
     SourceVerdict judge(
         const InputFile &file, const ReadOptions &, const std::atomic<bool> &) const override
@@ -81,6 +88,8 @@ private:
         bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
         return bytes;
     }
+
+    bool m_namedColours;
 };
 
 } // namespace
@@ -93,6 +102,7 @@ class TestHostsAgree : public QObject {
 private Q_SLOTS:
     void sameBytesFromBothHosts_data();
     void sameBytesFromBothHosts();
+    void aKindAddedToTheListGoesThroughBothHosts_data();
     void aKindAddedToTheListGoesThroughBothHosts();
     void everyFixtureTheSameFromBothHosts_data();
     void everyFixtureTheSameFromBothHosts();
@@ -201,10 +211,25 @@ void TestHostsAgree::sameBytesFromBothHosts()
     QCOMPARE(window.lines("memoDelvaneSpecialColors").size(), 3);
 }
 
+void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts_data()
+{
+    QTest::addColumn<bool>("namedColours");
+    QTest::addColumn<QByteArray>("records");
+    // Its fields are kept to one line, as every source's are.
+    QTest::newRow("KALIDOR rows make records")
+        << false << QByteArray("KALIDOR Sky,62.5,-10,-30\r\nKALIDOR Tab Name,50,0.5,0\r\n");
+    QTest::newRow("every row is a named colour")
+        << true
+        << QByteArray("KALIDOR Sky,62.5,-10,-30\r\nOther,1,2,3\r\nKALIDOR Tab Name,50,0.5,0\r\n");
+}
+
 // A kind of colour file is one source and one line in the list: then both hosts read it, the
-// window showing its rows under the header line, and make the same records of it.
+// window showing its rows under the header line, and make the same records of it: of every row
+// when its rows are all named colours, else of those that start with KALIDOR, whichever host.
 void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
 {
+    QFETCH(bool, namedColours);
+    QFETCH(QByteArray, records);
     const QString list = m_dir.filePath(u"colours.swatches"_s);
     writeBytes(list,
         "SWATCHES\nKALIDOR Sky;62.5;-10;-30\nno colour\nOther;1;2;3\n"
@@ -223,13 +248,11 @@ void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
              u"a CxF3 file (no line starting its cc:CxF root element)"_s })
         QVERIFY2(unknown.message.contains(kind), qPrintable(unknown.message));
 
-    const SwatchListSource source;
+    const SwatchListSource source(namedColours);
     const AddedColourSource added(source);
     const ConversionResult result = convert();
     QCOMPARE(result.status, ExitStatus::Done);
-    QCOMPARE(result.records, 2);
-    // Its fields are kept to one line, as every source's are.
-    const QByteArray records = "KALIDOR Sky,62.5,-10,-30\r\nKALIDOR Tab Name,50,0.5,0\r\n";
+    QCOMPARE(result.records, records.count('\n'));
     QCOMPARE(readBytes(byConverter), records);
 
     const QString byWindow = m_dir.filePath(u"swatches-window.csv"_s);
@@ -241,6 +264,11 @@ void TestHostsAgree::aKindAddedToTheListGoesThroughBothHosts()
     QCOMPARE(window.lines("memoKalidor"),
         (QStringList { u"Name\tL*\ta*\tb*"_s, u"KALIDOR Sky\t62.5\t-10\t-30"_s, u"Other\t1\t2\t3"_s,
             u"KALIDOR Tab Name\t50\t0.5\t0"_s }));
+    // A row that makes a record has a swatch.
+    const auto *swatches
+        = window.child<ReadOnlyLinesView>("memoKalidor")->findChild<SwatchMargin *>();
+    QCOMPARE(bool(swatches->swatchOf(2)), namedColours);
+    QVERIFY(swatches->swatchOf(1));
     window.press("buttonConvertDelvane");
     QVERIFY(window.dialogs->messages.isEmpty());
     QCOMPARE(readBytes(byWindow), records);

@@ -11,6 +11,7 @@ public:
     SourceVerdict judge(const InputFile &file, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
     qsizetype expectedRows(const InputFile &file) const override;
+    bool rowsAreNamedColours() const override { return true; }
     void read(const InputFile &file, RowQueue &rows, const ReadOptions &options,
         const std::atomic<bool> &stopRequested) const override;
 };
