@@ -115,7 +115,10 @@ int CommandLine::run(const QStringList &arguments) const
                        "starting with KALIDOR: every row read from a CxF3 file, and every "
                        "line below a text table's header line that is not blank."));
     const QCommandLineOption verbose(
-        QStringLiteral("verbose"), QStringLiteral("Report the counts of rows and records."));
+        QStringLiteral("verbose"),
+        QStringLiteral("Report the counts of rows and records, and where each record's values "
+                       "came from when a rule made them (a swatch file, a profile, a CGATS file, "
+                       "--d50)."));
     const QCommandLineOption strict(QStringLiteral("strict"),
         QStringLiteral("Treat any warning as a failure: exit with status 6 and write nothing."));
     const QCommandLineOption quiet(
@@ -178,8 +181,9 @@ int CommandLine::run(const QStringList &arguments) const
             return wrongUsage(error.text());
         }
     }
-    // With --d50 --verbose, each record's source is told.
-    request.keepOutcomes = request.d50 && parser.isSet(verbose);
+    // With --verbose, each record's source is told, where a rule made its values or D50 values
+    // were asked for.
+    request.keepOutcomes = parser.isSet(verbose);
 
     const ConversionResult result = Converter(m_standardOutput).run(request);
     if (!parser.isSet(quiet)) {
@@ -199,9 +203,11 @@ int CommandLine::run(const QStringList &arguments) const
             report(QStringLiteral("%1: %2").arg(program, result.reportFailure));
         return int(result.status);
     }
-    if (parser.isSet(verbose) && request.d50) {
+    if (parser.isSet(verbose)) {
         try {
             result.outcomes->forEach([&](const OutcomeSpool::Record &outcome) {
+                if (outcome.source.isEmpty())
+                    return;
                 report(KalidorError::at(request.input,
                     QStringLiteral("\"%1\": values %2")
                         .arg(OutcomeSpool::text(outcome.name), OutcomeSpool::text(outcome.source)),

@@ -73,7 +73,7 @@ void writeReport(
     try {
         records.throwIfFailed();
         file.begin();
-        writeRunReport(records, result.warnings, result.status, result.message,
+        writeRunReport(records, result.warnings, result.passedOver, result.status, result.message,
             [&file](QByteArrayView bytes) { file.append(bytes); });
         file.finish();
     } catch (const KalidorError &error) {

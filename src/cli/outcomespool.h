@@ -23,7 +23,8 @@ public:
         RecordAction action = RecordAction::Added;
         QByteArrayView name;
         std::array<QByteArrayView, 3> values;
-        // Empty unless D50 values were asked for.
+        // Where its values came from; empty when they are as written and no D50 values were
+        // asked for.
         QByteArrayView source;
     };
 

@@ -65,8 +65,9 @@ private:
 
 } // namespace
 
-void writeRunReport(OutcomeSpool &records, const QList<RecordWarning> &warnings, ExitStatus status,
-    const QString &error, const std::function<void(QByteArrayView)> &write)
+void writeRunReport(OutcomeSpool &records, const QList<RecordWarning> &warnings,
+    const QStringList &passedOver, ExitStatus status, const QString &error,
+    const std::function<void(QByteArrayView)> &write)
 {
     const bool written = status == ExitStatus::Done;
     // The warnings by record; late ones (conditions listed at the end of a file, names the
@@ -85,6 +86,16 @@ void writeRunReport(OutcomeSpool &records, const QList<RecordWarning> &warnings,
         json.appendString(utf8Text(error));
         json.append(",\n");
     }
+    json.append("\"passedOver\":[");
+    for (qsizetype i = 0; i < passedOver.size(); ++i) {
+        if (i > 0)
+            json.append(",");
+        json.append("\n");
+        json.appendString(utf8Text(passedOver.at(i)));
+    }
+    if (!passedOver.isEmpty())
+        json.append("\n");
+    json.append("],\n");
     json.append("\"records\":[");
     std::array<qsizetype, 3> counts {};
     qsizetype record = 0;

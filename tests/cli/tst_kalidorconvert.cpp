@@ -1456,23 +1456,34 @@ void TestKalidorConvert::outputIsNotRegularFile()
 
 void TestKalidorConvert::verboseCounts_data()
 {
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("told");
     const QString counts
         = u"kalidor-convert: %in: 4 lines in the colour table, 2 records written to %out\n"_s;
-    QTest::newRow("plain") << QStringList() << counts;
-    // Where values come from is told only where the D50 rule ran.
-    QTest::newRow("--d50") << QStringList { u"--d50"_s }
+    QTest::newRow("plain") << cxfLibrary << QStringList() << counts;
+    // Where values come from is told where the D50 rule ran or a rule made them.
+    QTest::newRow("--d50") << cxfLibrary << QStringList { u"--d50"_s }
                            << u"%in: line 5: \"KALIDOR Caf\u00E9\": values as given\n"
                               "%in: line 13: \"KALIDOR Gold\": values as given\n"_s
             + counts;
+    // Adobe Swatch Exchange 1.0 with one block: a Lab spot swatch "Ink", L* 50 (0.5, 0x3F000000).
+    const QByteArray swatchFile("ASEF\0\1\0\0\0\0\0\1"
+                                "\0\1\0\0\0\x1C\0\4\0I\0n\0k\0\0LAB "
+                                "\x3F\0\0\0\0\0\0\0\0\0\0\0\0\1",
+        12 + 6 + 28);
+    QTest::newRow("swatch file, no KALIDOR name")
+        << swatchFile << QStringList()
+        << u"%in: line 1: \"Ink\": values from the swatch's Lab, taken as D50\n"
+           "kalidor-convert: %in: 2 lines in the colour table, 1 records written to %out\n"_s;
 }
 
 void TestKalidorConvert::verboseCounts()
 {
+    QFETCH(QByteArray, input);
     QFETCH(QStringList, options);
     QFETCH(QString, told);
-    QVERIFY(writeFile(expand(u"%in"_s), cxfLibrary));
+    QVERIFY(writeFile(expand(u"%in"_s), input));
     const Run run = runConverter(
         options + QStringList { u"--verbose"_s, expand(u"%in"_s), expand(u"%out"_s) });
     QCOMPARE(run.status, 0);

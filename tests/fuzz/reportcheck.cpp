@@ -15,7 +15,8 @@
 
 // The input: its first byte chooses the exit status, the rest is UTF-16 (low byte first), any
 // code units at all, cut into texts at each U+FFFF. Every six texts make a record: its name,
-// L*, a*, b*, source and the text of a warning (none when empty).
+// L*, a*, b*, source and the text of a warning (none when empty); the texts after the last
+// record are what the read passed over.
 
 namespace {
 
@@ -53,9 +54,10 @@ void checkRunReport(QByteArrayView input)
             warnings.append({ record + 2, record, field(0), field(5), WarningKind(record % 10) });
     }
     const QString error = status == ExitStatus::Done ? QString() : texts.last();
+    const QStringList passedOver = texts.mid(records * textsPerRecord);
     QByteArray report;
-    writeRunReport(
-        spool, warnings, status, error, [&report](QByteArrayView bytes) { report.append(bytes); });
+    writeRunReport(spool, warnings, passedOver, status, error,
+        [&report](QByteArrayView bytes) { report.append(bytes); });
 
     FUZZ_CHECK(QByteArrayView(report).isValidUtf8());
     QJsonParseError parsed {};
@@ -89,6 +91,10 @@ void checkRunReport(QByteArrayView input)
         if (!told.isEmpty())
             FUZZ_CHECK(told.at(0)[u"text"].toString() == asWritten(field(5)));
     }
+    const QJsonArray toldOnce = object.value(u"passedOver").toArray();
+    FUZZ_CHECK(toldOnce.size() == passedOver.size());
+    for (qsizetype i = 0; i < passedOver.size(); ++i)
+        FUZZ_CHECK(toldOnce.at(i).toString() == asWritten(passedOver.at(i)));
     FUZZ_CHECK(object.value(u"totals")[u"records"].toInteger() == records);
     FUZZ_CHECK(object.value(u"totals")[u"warnings"].toInteger() == warnings.size());
 }

@@ -153,6 +153,8 @@ private slots:
     void everyTruncationFails();
     void converterWritesTheFixturesRecords();
     void converterRefusesABrokenFile();
+    void converterTellsTheSwatchesPassedOver_data();
+    void converterTellsTheSwatchesPassedOver();
 
 private:
     QString write(const QByteArray &bytes)
@@ -342,8 +344,8 @@ void TestAseSource::everyTruncationFails()
     }
 }
 
-// The converter, in this process, on the fixture with every colour row taken: one CSV record
-// per swatch, from the other reader's values.
+// The converter, in this process, on the fixture: one CSV record per swatch, from the other
+// reader's values, though no name starts with KALIDOR.
 void TestAseSource::converterWritesTheFixturesRecords()
 {
     const QString output = m_dir.filePath(u"records.csv"_s);
@@ -352,7 +354,6 @@ void TestAseSource::converterWritesTheFixturesRecords()
     ConversionRequest request;
     request.input = fixture;
     request.output = output;
-    request.rows = RowSelection::AllColours;
     const ConversionResult result = Converter(standardOutput).run(request);
     QCOMPARE(result.status, ExitStatus::Done);
     QCOMPARE(result.records, 26);
@@ -373,12 +374,52 @@ void TestAseSource::converterRefusesABrokenFile()
     ConversionRequest request;
     request.input = input;
     request.output = output;
-    request.rows = RowSelection::AllColours;
     const ConversionResult result = Converter(standardOutput).run(request);
     QCOMPARE(result.status, ExitStatus::InputUnreadable);
     QVERIFY2(result.message.contains(input + u": byte 42, after swatch 1"_s),
         qPrintable(result.message));
     QVERIFY(!QFile::exists(output));
+}
+
+void TestAseSource::converterTellsTheSwatchesPassedOver_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<ExitStatus>("status");
+    QTest::newRow("written") << false << ExitStatus::Done;
+    // A swatch passed over counts as a warning, though it belongs to no record.
+    QTest::newRow("--strict") << true << ExitStatus::RecordsWarned;
+}
+
+// What the read passed over is told once each in the report, beside the records.
+void TestAseSource::converterTellsTheSwatchesPassedOver()
+{
+    QFETCH(bool, strict);
+    QFETCH(ExitStatus, status);
+    const QString input = write(aseFile({ colour(u"Paper"_s, "RGB ", { 1, 1, 1 }),
+        colour(u"Spot"_s, "LAB ", { 0.5f, 0, 0 }), colour(u"Grey"_s, "Gray", { 0.5f }) }));
+    const QString output = m_dir.filePath(u"told.csv"_s);
+    const QString report = m_dir.filePath(u"told.json"_s);
+    QFile::remove(output);
+    QBuffer standardOutput;
+    standardOutput.open(QIODevice::WriteOnly);
+    ConversionRequest request;
+    request.input = input;
+    request.output = output;
+    request.strict = strict;
+    request.report = report;
+    const ConversionResult result = Converter(standardOutput).run(request);
+    QCOMPARE(result.status, status);
+    const QStringList passedOver {
+        u"swatch 1 \"Paper\" is given in RGB, which states no CIELAB values: it is passed over"_s,
+        u"swatch 3 \"Grey\" is given in Gray, which states no CIELAB values: it is passed over"_s,
+    };
+    QCOMPARE(result.passedOver, passedOver);
+    const QJsonObject told = QJsonDocument::fromJson(readBytes(report)).object();
+    QCOMPARE(told.value(u"passedOver"_s).toVariant().toStringList(), passedOver);
+    const QJsonArray records = told.value(u"records"_s).toArray();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0)[u"name"_s].toString(), u"Spot"_s);
+    QCOMPARE(QFile::exists(output), !strict);
 }
 
 QTEST_GUILESS_MAIN(TestAseSource)

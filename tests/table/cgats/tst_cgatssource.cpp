@@ -347,7 +347,6 @@ void TestCgatsSource::converterOnRealFile()
     QBuffer standardOutput;
     standardOutput.open(QIODevice::WriteOnly);
     ConversionRequest request { realFile, output };
-    request.rows = RowSelection::AllColours;
     const ConversionResult result = Converter(standardOutput).run(request);
     QCOMPARE(result.status, ExitStatus::Done);
     QFile saved(output);

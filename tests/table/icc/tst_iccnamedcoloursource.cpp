@@ -214,7 +214,6 @@ void TestIccNamedColourSource::converterWritesItsRecords()
     QBuffer standardOutput;
     standardOutput.open(QIODevice::WriteOnly);
     ConversionRequest request { input, u"-"_s };
-    request.rows = RowSelection::AllColours;
     const ConversionResult result = Converter(standardOutput).run(request);
     QCOMPARE(result.message, QString());
     QCOMPARE(result.status, ExitStatus::Done);
@@ -250,7 +249,6 @@ void TestIccNamedColourSource::converterTellsWhatKeepsAProfileFromBeingRead()
     QBuffer standardOutput;
     standardOutput.open(QIODevice::WriteOnly);
     ConversionRequest request { input, u"-"_s };
-    request.rows = RowSelection::AllColours;
     const ConversionResult result = Converter(standardOutput).run(request);
     QCOMPARE(result.status, status);
     QCOMPARE(result.message, KalidorError::at(input, reason).text());
