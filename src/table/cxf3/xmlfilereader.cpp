@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
@@ -24,10 +25,23 @@ namespace {
 
 constexpr int chunkSize = 1 << 20;
 
+// How deep elements may nest. A colour file nests a few dozen levels at most (a CxF3 value is
+// seven deep); Expat keeps about 150 bytes for each element left open, so a document of
+// millions of levels would take a hundred times its size before it ended.
+constexpr int maximumDepth = 200'000;
+
 // Expat's defaults, set here so that the limits stay put whatever the library's build says:
 // expansion may amplify the input at most this many times once it has produced this much.
 constexpr float maximumAmplification = 100.0f;
 constexpr unsigned long long amplificationThreshold = 8ull << 20;
+
+// "200,000", whatever the locale.
+QString depthLimitText()
+{
+    QLocale english(QLocale::English);
+    english.setNumberOptions({});
+    return english.toString(maximumDepth);
+}
 
 struct ParserDeleter {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -64,7 +78,10 @@ public:
         XML_SetNotStandaloneHandler(parser, &Policy::notStandalone);
         XML_SetExternalEntityRefHandler(parser, &Policy::externalEntity);
         XML_SetUnknownEncodingHandler(parser, &Policy::unknownEncoding, this);
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        // Internal parameter entities are expanded, as a document's own declarations must be;
+        // the external DTD subset and external parameter entities are not read (see
+        // externalEntity).
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, maximumAmplification);
         XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, amplificationThreshold);
     }
@@ -105,12 +122,19 @@ private:
     {
         if (m_exception)
             std::rethrow_exception(m_exception);
+        const XML_Error code = XML_GetErrorCode(m_parser);
         // Not a fault of the file: reported as running out of memory anywhere else is.
-        if (XML_GetErrorCode(m_parser) == XML_ERROR_NO_MEMORY)
+        if (code == XML_ERROR_NO_MEMORY)
             throw std::bad_alloc();
-        const QString what = m_failure.isEmpty()
-            ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser)))
-            : m_failure;
+        QString what = m_failure;
+        // A table the handler made, which Expat turned down: its bytes below 128 are not ASCII.
+        if (what.isEmpty() && code == XML_ERROR_UNKNOWN_ENCODING && !m_mappedEncoding.isEmpty())
+            what = QStringLiteral("the encoding \"%1\" is not supported: its bytes below 128 are "
+                                  "not the ASCII characters XML needs them to be (as in an "
+                                  "EBCDIC code page); save the file as UTF-8")
+                       .arg(m_mappedEncoding);
+        if (what.isEmpty())
+            what = QString::fromUtf8(XML_ErrorString(code));
         throw XmlDocumentError(KalidorError::at(m_path, what, XML_GetCurrentLineNumber(m_parser),
             XML_GetCurrentColumnNumber(m_parser) + 1));
     }
@@ -147,6 +171,13 @@ private:
     static void XMLCALL startElement(void *userData, const XML_Char *name, const XML_Char **atts)
     {
         guarded(userData, [&](Policy &self) {
+            if (++self.m_depth > maximumDepth) {
+                self.refuse(QStringLiteral("elements nest more than %1 levels deep here, far "
+                                           "more than any colour file needs; the file is not a "
+                                           "colour file or is damaged")
+                                .arg(depthLimitText()));
+                return;
+            }
             if (self.m_entitiesMayBeSkipped && !self.m_standalone && atts[0]
                 && !self.attributeReferencesDefined())
                 return;
@@ -156,7 +187,10 @@ private:
 
     static void XMLCALL endElement(void *userData, const XML_Char *)
     {
-        guarded(userData, [](Policy &self) { self.m_handler.endElement(); });
+        guarded(userData, [](Policy &self) {
+            --self.m_depth;
+            self.m_handler.endElement();
+        });
     }
 
     static void XMLCALL characterData(void *userData, const XML_Char *data, int length)
@@ -191,8 +225,11 @@ private:
     static void XMLCALL skippedEntity(
         void *userData, const XML_Char *entityName, int isParameterEntity)
     {
-        if (isParameterEntity)
+        // The declarations after an undeclared parameter entity are not read.
+        if (isParameterEntity) {
+            static_cast<Policy *>(userData)->m_entitiesMayBeSkipped = true;
             return;
+        }
         guarded(userData, [&](Policy &self) {
             self.refuse(QStringLiteral("the entity \"%1\" is not defined")
                             .arg(QString::fromUtf8(entityName)));
@@ -263,12 +300,18 @@ private:
         guarded(userData, [&](Policy &self) { self.m_entityNames.insert(entityName); });
     }
 
-    // External entities are never fetched, and a reference to one fails the read instead
-    // of leaving a gap in the text.
-    static int XMLCALL externalEntity(XML_Parser parser, const XML_Char *, const XML_Char *,
-        const XML_Char *systemId, const XML_Char *)
+    // External entities are never fetched. The external DTD subset and an external parameter
+    // entity (no context) are read as empty, so that the declarations after them are not
+    // read either and any entity may be missing; a reference to an external general entity
+    // fails the read instead of leaving a gap in the text.
+    static int XMLCALL externalEntity(XML_Parser parser, const XML_Char *context,
+        const XML_Char *, const XML_Char *systemId, const XML_Char *)
     {
         auto *self = static_cast<Policy *>(XML_GetUserData(parser));
+        if (!context) {
+            self->m_entitiesMayBeSkipped = true;
+            return XML_STATUS_OK;
+        }
         self->m_failure = QStringLiteral("the external entity \"%1\" is not read")
                               .arg(QString::fromUtf8(systemId));
         return XML_STATUS_ERROR;
@@ -299,6 +342,7 @@ private:
             return XML_STATUS_OK;
         }
         const QString encodingName = QString::fromUtf8(name);
+        m_mappedEncoding = encodingName;
         if (!QStringDecoder(name).isValid()) {
             m_failure = QStringLiteral("the encoding \"%1\" is not known").arg(encodingName);
             return XML_STATUS_ERROR;
@@ -329,7 +373,10 @@ private:
     bool m_finished = false;
     bool m_standalone = false;
     bool m_entitiesMayBeSkipped = false;
+    int m_depth = 0;
     QSet<QByteArray> m_entityNames;
+    // The encoding the handler made a table for, if it did.
+    QString m_mappedEncoding;
     QString m_failure;
     std::exception_ptr m_exception;
 };

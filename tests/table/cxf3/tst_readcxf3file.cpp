@@ -280,6 +280,20 @@ void TestReadCxF3File::rows_data()
         + cxf(object("&k; 1", "1", "2", "3"))
               .replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""))
                                      << QStringList { "KALIDOR 1\t1\t2\t3" };
+    // As sun/valid/pe02.xml of the W3C XML conformance suite does it.
+    QTest::newRow("entity declared through two internal parameter entities")
+        << QByteArray("<!DOCTYPE CxF [\n"
+                      "<!ENTITY % e1 \"<!ENTITY &#37; e2 '<!ENTITY k &#34;KALIDOR&#34;>'>\">\n"
+                      "%e1;\n%e2;\n]>"
+               + cxf(object("&k; 2", "1", "2", "3"))
+                     .replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""))
+        << QStringList { "KALIDOR 2\t1\t2\t3" };
+    QTest::newRow("internal parameter entity beside an external DTD")
+        << QByteArray("<!DOCTYPE CxF SYSTEM \"file:///nonexistent/cxf.dtd\" [\n"
+                      "<!ENTITY % e \"&#60;!ENTITY k 'KALIDOR'>\">\n%e;\n]>"
+               + cxf(object("&k; 3", "1", "2", "3"))
+                     .replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", ""))
+        << QStringList { "KALIDOR 3\t1\t2\t3" };
 }
 
 void TestReadCxF3File::rows()
@@ -490,6 +504,25 @@ void TestReadCxF3File::fileFailures_data()
         << "the encoding \"Shift_JIS\" is not a single-byte code page";
     QTest::newRow("UTF-16 declared over 8-bit bytes")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>") << "encoding";
+    QTest::newRow("EBCDIC code page")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"IBM037\"?><a/>")
+        << "the encoding \"IBM037\" is not supported: its bytes below 128 are not the ASCII";
+    // As not-sa-002.xml of the W3C XML conformance suite does it.
+    QTest::newRow("XML declaration inside a parameter entity")
+        << QByteArray("<!DOCTYPE a [\n<!ENTITY % e \"&#60;?xml version='1.0'?>\">\n%e;\n]><a/>")
+        << "XML or text declaration not at start of entity";
+    // Declarations made ten times over at each of nine levels.
+    QByteArray declarations = "<!DOCTYPE a [\n<!ENTITY % a0 \"<!ENTITY k 'lollollol'>\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        const QByteArray below = "&#37;a" + QByteArray::number(level - 1) + ";";
+        declarations += "<!ENTITY % a" + QByteArray::number(level) + " \"" + below.repeated(10)
+            + "\">\n";
+    }
+    QTest::newRow("nested parameter entity expansion")
+        << QByteArray(declarations + "%a9;\n]>\n<a>&k;</a>") << "amplification";
+    QTest::newRow("elements nested deeper than a colour file needs")
+        << QByteArray("<a>").repeated(200'001)
+        << "elements nest more than 200,000 levels deep here";
     QTest::newRow("nested entity expansion") << QByteArray(
         "<!DOCTYPE a [\n"
         "<!ENTITY a0 \"lollollollollollollollollollol\">\n"
