@@ -12,6 +12,13 @@
 
 namespace {
 
+// The header line and the root line are short, but the comparison passes over characters that
+// it ignores (control characters, say), so a line holding them may be longer and still equal
+// one. No line of a million UTF-16 units is such a line in any real file; the judges keep no
+// more of a line than that, so that a file of one huge line costs them no more memory than
+// any other.
+constexpr qsizetype longestDecidingLine = qsizetype(1) << 20;
+
 // The root start tag when the namespace declaration ends its line; a tag carrying further
 // attributes on the same line is deliberately not this line.
 QString cxf3RootLine()
@@ -81,8 +88,8 @@ TableKind detectTableKindOfFile(const InputFile &file)
 {
     InputFileDevice device(file);
     try {
-        LineReader reader(device);
         FileTypeDetector detector;
+        LineReader reader(device, longestDecidingLine);
         QString line;
         while (reader.readLine(line)) {
             if (detector.consider(line))
@@ -98,9 +105,9 @@ qsizetype cxf3RootLineIndex(const InputFile &file, const std::atomic<bool> *stop
 {
     InputFileDevice device(file);
     try {
-        LineReader reader(device);
         const LineComparer comparer;
         const QString root = cxf3RootLine();
+        LineReader reader(device, longestDecidingLine);
         QString line;
         for (qsizetype index = 0; reader.readLine(line); ++index) {
             if (stopRequested && *stopRequested)

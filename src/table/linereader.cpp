@@ -90,8 +90,9 @@ void decodeUtf16Onto(QByteArrayView bytes, TextEncoding encoding, QString &text)
 
 } // namespace
 
-LineReader::LineReader(QIODevice &device)
+LineReader::LineReader(QIODevice &device, qsizetype longestLineKept)
     : m_device(device)
+    , m_longestLineKept(longestLineKept)
 {
     readMark();
 }
@@ -238,6 +239,13 @@ bool LineReader::readLine(QString &line)
             m_position = i + (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n' ? 2 : 1);
             ++m_linesRead;
             return true;
+        }
+        // Text known to hold no line end, past what the reader keeps of a line: a CR that may
+        // start a CR LF stays at the end.
+        const qsizetype kept = m_position + m_longestLineKept + 1;
+        if (m_longestLineKept >= 0 && kept < i) {
+            m_text.remove(kept, i - kept);
+            i = kept;
         }
         searched = i - m_position;
         if (!decodeMore()) {

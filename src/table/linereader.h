@@ -14,7 +14,10 @@ class QIODevice;
 class LineReader {
 public:
     // `device` must be open for reading; it is read from its current position to its end.
-    explicit LineReader(QIODevice &device);
+    // With `longestLineKept`, for a reader that looks only for a short line, a longer line is
+    // handed on with most of it left out (still longer than that), so that a file of one
+    // huge line takes no more memory than a file of short ones.
+    explicit LineReader(QIODevice &device, qsizetype longestLineKept = -1);
 
     // Sets `line` to the next line; false at the end of the text.
     // Throws KalidorError on an invalid UTF-8 sequence (naming its line and byte offset) or a
@@ -38,6 +41,7 @@ private:
     qint64 lineOf(const QString &decodedBefore) const;
 
     QIODevice &m_device;
+    const qsizetype m_longestLineKept;
     TextEncoding m_encoding = TextEncoding::DefaultCodePage;
     qint64 m_bytesDecoded = 0; // from the start of the device, the mark included
     QByteArray m_carried; // the start of a character whose end is in the next chunk

@@ -1,6 +1,8 @@
 #include "base/kalidorerror.h"
+#include "table/linereader.h"
 #include "table/textlines.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTest>
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void invalidUtf8AfterFirstChunk();
     void oneByteAtATime_data();
     void oneByteAtATime();
+    void longLinesCutShort_data();
+    void longLinesCutShort();
 };
 
 namespace {
@@ -173,6 +177,56 @@ void TestLineReader::oneByteAtATime()
     const LoadedLines trickled = readLines(device);
     QCOMPARE(trickled.encoding, expected.encoding);
     QCOMPARE(trickled.lines, expected.lines);
+}
+
+void TestLineReader::longLinesCutShort_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("invalidLine"); // of an invalid UTF-8 sequence at the end; 0: none
+
+    // The reader decodes 256 KiB at a time, after the three bytes it looks at for a mark.
+    constexpr qsizetype decoded = (1 << 18) + 3;
+    QTest::newRow("a long line between short ones")
+        << "a\r\n" + QByteArray(3 * decoded, 'q') + "\r\nb\n" << qint64(0);
+    QTest::newRow("CR LF across the cut")
+        << QByteArray(decoded - 1, 'q') + "\r\nz\r" + QByteArray(decoded, 'q') << qint64(0);
+    QTest::newRow("lone CR ending a decoded chunk")
+        << QByteArray(decoded - 1, 'q') + "\rz\n" << qint64(0);
+    QTest::newRow("invalid UTF-8 after a long line")
+        << "\xEF\xBB\xBFx\n" + QByteArray(3 * decoded, 'q') + "\ny\n\xFF" << qint64(4);
+}
+
+// A reader that keeps only the start of a long line hands on the same lines otherwise, and
+// counts lines as before.
+void TestLineReader::longLinesCutShort()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, invalidLine);
+    constexpr qsizetype longest = 100;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(device, longest);
+    QStringList lines;
+    try {
+        QString line;
+        while (reader.readLine(line))
+            lines << line;
+        QCOMPARE(invalidLine, 0);
+    } catch (const KalidorError &error) {
+        QCOMPARE(error.line(), invalidLine);
+        return;
+    }
+    const QStringList whole = reference(QString::fromUtf8(bytes));
+    QCOMPARE(lines.size(), whole.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (whole.at(i).size() <= longest) {
+            QCOMPARE(lines.at(i), whole.at(i));
+        } else {
+            QVERIFY(lines.at(i).size() > longest);
+            QVERIFY(lines.at(i).size() < whole.at(i).size());
+            QVERIFY(whole.at(i).startsWith(lines.at(i).first(longest + 1)));
+        }
+    }
 }
 
 QTEST_MAIN(TestLineReader)
