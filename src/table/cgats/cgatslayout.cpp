@@ -2,6 +2,7 @@
 
 #include "base/kalidorerror.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -44,8 +45,11 @@ std::vector<std::string_view> wordsOf(std::string_view line)
 // The line of `text` that starts at `start`, without its end.
 std::string_view lineAt(std::string_view text, std::size_t start)
 {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    // A plain loop: find_first_of looks each byte up in its set with a call of its own.
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    return text.substr(start, end - start);
 }
 
 // Calls `use(line, number, start)` for each line of `text`, ended by LF, CR LF or CR, `start`
@@ -144,16 +148,22 @@ CgatsLayout cgatsLayout(const QString &path, const QByteArray &text)
     return layout;
 }
 
-std::string_view cgatsRowValue(std::string_view text, std::size_t rowStart, int field)
+std::array<std::string_view, 3> cgatsRowValues(
+    std::string_view text, std::size_t rowStart, const std::array<int, 3> &fields)
 {
     const std::string_view line = lineAt(text, rowStart);
+    std::array<std::string_view, 3> values;
     std::size_t at = 0;
-    std::string_view word = nextWord(line, at);
-    for (int i = 0; i < field; ++i)
-        word = nextWord(line, at);
-    if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
-        word = word.substr(1, word.size() - 2);
-    return word;
+    const int last = *std::max_element(fields.begin(), fields.end());
+    for (int field = 0; field <= last; ++field) {
+        std::string_view word = nextWord(line, at);
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+            word = word.substr(1, word.size() - 2);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i] == field)
+                values[i] = word;
+    }
+    return values;
 }
 
 bool startsCgatsData(const QByteArray &text)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +25,11 @@ struct CgatsLayout {
 // values than its format names fields.
 CgatsLayout cgatsLayout(const QString &path, const QByteArray &text);
 
-// Value `field` of the data row that starts at byte `rowStart` of `text`, spelled as the line
-// writes it, without the quotes of a quoted text: Little CMS writes some numbers anew.
-std::string_view cgatsRowValue(std::string_view text, std::size_t rowStart, int field);
+// The values `fields` (counted from 0) of the data row that starts at byte `rowStart` of `text`,
+// spelled as the line writes them, without the quotes of a quoted text: Little CMS writes some
+// numbers anew.
+std::array<std::string_view, 3> cgatsRowValues(
+    std::string_view text, std::size_t rowStart, const std::array<int, 3> &fields);
 
 // Whether `text`, a file's start, opens a data format and its data on lines of their own.
 bool startsCgatsData(const QByteArray &text);

@@ -137,13 +137,13 @@ private:
     std::array<std::string_view, 3> labAsWritten(int row, qint64 line) const
     {
         std::array<std::string_view, 3> texts = numbers(row, *m_columns.lab, line);
-        const std::size_t rowStart = m_layout.rowStarts[std::size_t(row)];
+        const std::array<std::string_view, 3> written
+            = cgatsRowValues(m_text, m_layout.rowStarts[std::size_t(row)], *m_columns.lab);
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            const std::string_view written = cgatsRowValue(m_text, rowStart, (*m_columns.lab)[i]);
-            const std::optional<double> value = writtenNumber(written);
+            const std::optional<double> value = writtenNumber(written[i]);
             const double parsed = *writtenNumber(texts[i]);
             if (value && std::abs(*value - parsed) <= 1e-9 * std::abs(parsed))
-                texts[i] = written;
+                texts[i] = written[i];
         }
         return texts;
     }
