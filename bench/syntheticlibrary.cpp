@@ -149,9 +149,13 @@ QByteArray cgatsFields(bool spectral)
     return fields + " LAB_L LAB_A LAB_B";
 }
 
-// Little CMS reads at most 32,766 rows in a table; a larger library is split into tables of
-// this many, each with its own header, as instruments split long runs.
-constexpr int cgatsTableRows = 25000;
+// Little CMS reads at most 32,766 rows in a table, and since 2.16 at most 200,000 values; a
+// larger library is split into tables of as many rows as keep within both, each with its own
+// header, as instruments split long runs.
+int cgatsTableRows(bool spectral)
+{
+    return std::min(25000, 200000 / int(cgatsFields(spectral).count(' ') + 1));
+}
 
 // The header of the table that starts with colour `index`, followed by its data's start.
 QByteArray cgatsHeader(int index, int colours, bool spectral)
@@ -161,12 +165,13 @@ QByteArray cgatsHeader(int index, int colours, bool spectral)
            "ILLUMINANT \"D50\"\r\nOBSERVER \"2\"\r\nNUMBER_OF_FIELDS "
         + QByteArray::number(fields.count(' ') + 1) + "\r\nBEGIN_DATA_FORMAT\r\n" + fields
         + "\r\nEND_DATA_FORMAT\r\nNUMBER_OF_SETS "
-        + QByteArray::number(std::min(cgatsTableRows, colours - index)) + "\r\nBEGIN_DATA\r\n";
+        + QByteArray::number(std::min(cgatsTableRows(spectral), colours - index))
+        + "\r\nBEGIN_DATA\r\n";
 }
 
 void appendCgatsRow(QByteArray &out, int index, int colours, const Colour &c, bool spectral)
 {
-    if (index % cgatsTableRows == 0)
+    if (index % cgatsTableRows(spectral) == 0)
         out += (index > 0 ? "END_DATA\r\n" : "") + cgatsHeader(index, colours, spectral);
     out += QByteArray::number(index + 1) + " \"" + c.name + '"';
     for (std::size_t i = 0; spectral && i < c.spectrum.size(); ++i)

@@ -17,8 +17,8 @@ enum class Form {
     TextTable, // Windows-1252 tab-separated table, CR LF
     Ase, // Adobe Swatch Exchange 1.0: Lab spot swatches, L*/100 and a*, b* as floats
     IccNamedColours, // ICC v2 named-colour profile, Lab PCS, no device values; 65,536 at most
-    Cgats, // CGATS.17: SAMPLE_ID, SAMPLE_NAME, LAB_L/A/B for D50 and 2°, 25,000 rows a table
-    CgatsSpectral, // the same with the spectrum as nm400 … nm700 before the Lab fields
+    Cgats, // CGATS.17: SAMPLE_ID, SAMPLE_NAME, LAB_L/A/B for D50 and 2°, in tables of 25,000
+    CgatsSpectral, // with the spectrum as nm400 … nm700 before the Lab, in tables of 5,128
 };
 
 // The short name of `form` on kalidor-makelibrary's command line and in file names: "cxf",
