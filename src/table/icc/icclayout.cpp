@@ -41,6 +41,11 @@ QByteArray deviceClass(QByteArrayView header)
     return header.sliced(12, 4).toByteArray();
 }
 
+qint64 declaredSize(QByteArrayView header)
+{
+    return bigEndian32(header);
+}
+
 QString signatureText(QByteArrayView signature)
 {
     for (char c : signature) {

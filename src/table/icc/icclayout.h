@@ -18,6 +18,8 @@ constexpr qint64 headerSize = 128;
 bool isProfileHeader(QByteArrayView header);
 // The device class of such a header, at byte 12: "nmcl" for a named-colour profile.
 QByteArray deviceClass(QByteArrayView header);
+// The profile's size as such a header gives it, at byte 0.
+qint64 declaredSize(QByteArrayView header);
 
 // A four-byte signature for a message: "mntr" in quotes when it is printable ASCII, else its
 // hexadecimal value, so that a broken file's bytes never reach the text as they are.

@@ -55,12 +55,6 @@ QByteArray bytesInside(const InputFile &file, qint64 offset, qint64 size)
     return bytes;
 }
 
-quint32 bigEndian32(QByteArrayView bytes)
-{
-    return quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16
-        | quint32(quint8(bytes[2])) << 8 | quint32(quint8(bytes[3]));
-}
-
 // The name as written: the tag holds 7-bit ASCII, read here as Latin-1, its superset, so that
 // a byte above 127 is a character still. A control character is no text. Throws KalidorError
 // naming the colour.
@@ -120,7 +114,7 @@ cmsColorSpaceSignature profilePcs(const QByteArray &head)
 // or of more colours or device values than it takes.
 void checkReadable(const IccLayout::NamedColourTag &tag, const QByteArray &head, qint64 fileSize)
 {
-    const qint64 profileSize = std::min<qint64>(bigEndian32(head), fileSize);
+    const qint64 profileSize = std::min(IccLayout::declaredSize(head), fileSize);
     const auto refuse = [&](const QString &why) {
         return KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 cannot be read: "
                                            "%2; export the profile again")
