@@ -6,22 +6,23 @@
 
 #include <cstdio>
 
-// makelibrary cxf|txt COLOURS PATH: writes one synthetic library, for the compare script.
+// makelibrary FORM COLOURS PATH: writes one synthetic library, for the scripts that compare the
+// converter's runs. FORM is one of cxf, txt, ase, icc, cgats, spectral.cgats.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     bool isNumber = false;
     const int colours = arguments.size() == 4 ? arguments.at(2).toInt(&isNumber) : 0;
-    if (!isNumber || (arguments.at(1) != u"cxf" && arguments.at(1) != u"txt")) {
-        std::fputs("usage: makelibrary cxf|txt COLOURS PATH\n", stderr);
+    const std::optional<SyntheticLibrary::Form> form
+        = isNumber ? SyntheticLibrary::formNamed(arguments.at(1)) : std::nullopt;
+    if (!form) {
+        std::fputs(
+            "usage: makelibrary cxf|txt|ase|icc|cgats|spectral.cgats COLOURS PATH\n", stderr);
         return 1;
     }
     try {
-        SyntheticLibrary::write(arguments.at(3),
-            arguments.at(1) == u"cxf" ? SyntheticLibrary::Form::Cxf3
-                                      : SyntheticLibrary::Form::TextTable,
-            colours);
+        SyntheticLibrary::write(arguments.at(3), *form, colours);
     } catch (const KalidorError &error) {
         std::fprintf(stderr, "makelibrary: %s\n", error.what());
         return 1;

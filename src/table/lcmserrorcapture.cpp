@@ -1,7 +1,43 @@
 #include "lcmserrorcapture.h"
 
+#include <cstdlib>
+#include <lcms2_plugin.h>
+
+namespace {
+
+// Little CMS's own limit on one allocation, kept.
+constexpr cmsUInt32Number largestAllocation = 512U << 20;
+
+void *allocate(cmsContext, cmsUInt32Number size)
+{
+    return size > largestAllocation ? nullptr : std::malloc(size);
+}
+
+// calloc rather than Little CMS's malloc and memset: its CGATS parser keeps the values in blocks
+// that double in size, and the unused end of the last one then is neither cleared nor counted in
+// the process's memory, its pages never touched.
+void *allocateZeroed(cmsContext, cmsUInt32Number size)
+{
+    return size > largestAllocation ? nullptr : std::calloc(1, size);
+}
+
+void *reallocate(cmsContext, void *memory, cmsUInt32Number size)
+{
+    return size > largestAllocation ? nullptr : std::realloc(memory, size);
+}
+
+void release(cmsContext, void *memory)
+{
+    std::free(memory);
+}
+
+cmsPluginMemHandler memoryHandler { { cmsPluginMagicNumber, 2000, cmsPluginMemHandlerSig, nullptr },
+    allocate, release, reallocate, allocateZeroed, nullptr, nullptr };
+
+} // namespace
+
 LcmsErrorCapture::LcmsErrorCapture()
-    : m_context(cmsCreateContext(nullptr, this))
+    : m_context(cmsCreateContext(&memoryHandler, this))
 {
     if (m_context)
         cmsSetLogErrorHandlerTHR(m_context, &LcmsErrorCapture::keep);

@@ -11,7 +11,8 @@
 
 // A CGATS text as Little CMS's IT8 parser reads it: its tables, each with its properties, its
 // fields and its rows of texts. Little CMS keeps an unsigned number as it rewrites it ("%.10g":
-// 62.150 comes back as 62.15, the same value) and a signed one as written (-2.00).
+// 62.150 comes back as 62.15, the same value) and a signed one as written (-2.00); the values
+// taken as given are spelled from the file's lines instead (see cgatsRowValues).
 class CgatsDocument {
 public:
     // Parses `text`; throws KalidorError in `path`, quoting the parser, when it cannot.

@@ -2,6 +2,7 @@
 
 #include "base/kalidorerror.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -11,42 +12,56 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The words of a line as the parser splits them: quoted texts are one word, and '#' outside
-// them starts a comment.
+// The next word of `line` from `at` on as the parser splits words, `at` left after it: quoted
+// texts are one word, and '#' outside them starts a comment. Empty at the line's end.
+std::string_view nextWord(std::string_view line, std::size_t &at)
+{
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    if (at == line.size() || line[at] == '#') {
+        at = line.size();
+        return {};
+    }
+    const std::size_t start = at;
+    if (line[at] == '"') {
+        const std::size_t close = line.find('"', at + 1);
+        at = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+        while (at < line.size() && !isBlank(line[at]))
+            ++at;
+    }
+    return line.substr(start, at - start);
+}
+
 std::vector<std::string_view> wordsOf(std::string_view line)
 {
     std::vector<std::string_view> words;
     std::size_t at = 0;
-    while (at < line.size()) {
-        if (isBlank(line[at])) {
-            ++at;
-            continue;
-        }
-        if (line[at] == '#')
-            break;
-        const std::size_t start = at;
-        if (line[at] == '"') {
-            const std::size_t close = line.find('"', at + 1);
-            at = close == std::string_view::npos ? line.size() : close + 1;
-        } else {
-            while (at < line.size() && !isBlank(line[at]))
-                ++at;
-        }
-        words.push_back(line.substr(start, at - start));
-    }
+    for (std::string_view word = nextWord(line, at); !word.empty(); word = nextWord(line, at))
+        words.push_back(word);
     return words;
 }
 
-// Calls `use(line, number)` for each line of `text`, ended by LF, CR LF or CR.
+// The line of `text` that starts at `start`, without its end.
+std::string_view lineAt(std::string_view text, std::size_t start)
+{
+    // A plain loop: find_first_of looks each byte up in its set with a call of its own.
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    return text.substr(start, end - start);
+}
+
+// Calls `use(line, number, start)` for each line of `text`, ended by LF, CR LF or CR, `start`
+// being its first byte's index.
 template<class Use> void forEachLine(std::string_view text, Use &&use)
 {
     qint64 number = 1;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (!use(text.substr(start, end - start), number))
+        const std::string_view line = lineAt(text, start);
+        const std::size_t end = start + line.size();
+        if (!use(line, number, start))
             return;
         start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
         ++number;
@@ -88,12 +103,12 @@ CgatsLayout cgatsLayout(const QString &path, const QByteArray &text)
                                 : -1;
     };
     forEachLine(std::string_view(text.constData(), std::size_t(text.size())),
-        [&](std::string_view line, qint64 number) {
+        [&](std::string_view line, qint64 number, std::size_t start) {
             const std::vector<std::string_view> words = wordsOf(line);
             const std::string_view first = words.empty() ? std::string_view() : words.front();
             if (first == "BEGIN_DATA_FORMAT") {
                 section = Section::Format;
-                layout.tables.push_back({ number, 0, 0, {} });
+                layout.tables.push_back({ number, 0, 0, {}, {} });
             } else if (first == "END_DATA_FORMAT" || first == "END_DATA") {
                 if (first == "END_DATA_FORMAT" && section == Section::Format)
                     checkFieldCount(number);
@@ -109,7 +124,7 @@ CgatsLayout cgatsLayout(const QString &path, const QByteArray &text)
                 // A table without a format of its own keeps the one before.
                 if (layout.tables.empty() || layout.tables.back().dataLine != 0)
                     layout.tables.push_back({ 0,
-                        layout.tables.empty() ? 0 : layout.tables.back().formatFields, 0, {} });
+                        layout.tables.empty() ? 0 : layout.tables.back().formatFields, 0, {}, {} });
                 layout.tables.back().dataLine = number;
             } else if (section == Section::Format) {
                 layout.tables.back().formatFields += int(words.size());
@@ -123,6 +138,7 @@ CgatsLayout cgatsLayout(const QString &path, const QByteArray &text)
                             .arg(table.formatFields),
                         number);
                 table.rowLines.push_back(number);
+                table.rowStarts.push_back(start);
             }
             return true;
         });
@@ -132,13 +148,31 @@ CgatsLayout cgatsLayout(const QString &path, const QByteArray &text)
     return layout;
 }
 
+std::array<std::string_view, 3> cgatsRowValues(
+    std::string_view text, std::size_t rowStart, const std::array<int, 3> &fields)
+{
+    const std::string_view line = lineAt(text, rowStart);
+    std::array<std::string_view, 3> values;
+    std::size_t at = 0;
+    const int last = *std::max_element(fields.begin(), fields.end());
+    for (int field = 0; field <= last; ++field) {
+        std::string_view word = nextWord(line, at);
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+            word = word.substr(1, word.size() - 2);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i] == field)
+                values[i] = word;
+    }
+    return values;
+}
+
 bool startsCgatsData(const QByteArray &text)
 {
     bool format = false;
     bool formatEnded = false;
     bool data = false;
     forEachLine(std::string_view(text.constData(), std::size_t(text.size())),
-        [&](std::string_view line, qint64) {
+        [&](std::string_view line, qint64, std::size_t) {
             const std::vector<std::string_view> words = wordsOf(line);
             const std::string_view first = words.empty() ? std::string_view() : words.front();
             format = format || first == "BEGIN_DATA_FORMAT";

@@ -9,6 +9,7 @@
 #include "table/cgats/cgatslayout.h"
 #include "table/rowqueue.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -54,9 +55,10 @@ double spectralDivisor(const CgatsDocument &document, const CgatsColumns &column
 // A table of the file: its values made into rows.
 class TableRows {
 public:
-    TableRows(const QString &path, const CgatsDocument &document, const CgatsLayout::Table &layout,
-        const QHash<QString, QString> &properties)
+    TableRows(const QString &path, std::string_view text, const CgatsDocument &document,
+        const CgatsLayout::Table &layout, const QHash<QString, QString> &properties)
         : m_path(path)
+        , m_text(text)
         , m_document(document)
         , m_layout(layout)
         , m_fields(document.fields())
@@ -86,7 +88,7 @@ public:
         GivenColour colour;
         const MeasuringConditions *conditions = m_conditions ? &*m_conditions : nullptr;
         if (m_columns.lab)
-            colour.lab = GivenColour::Values { numbers(row, *m_columns.lab, line), conditions };
+            colour.lab = GivenColour::Values { labAsWritten(row, line), conditions };
         if (m_columns.xyz)
             colour.xyz = GivenColour::Values { numbers(row, *m_columns.xyz, line), conditions };
         if (!m_columns.spectral.empty()) {
@@ -128,6 +130,24 @@ private:
             number(row, fields[2], line) };
     }
 
+    // The row's Lab values spelled as its line writes them, so that values taken as given are
+    // the file's own texts ("95.00", which the parser keeps as "95"). The parser's reading
+    // decides what each value is: where the line's word is not that number, to the 10
+    // significant digits the parser keeps, the parser's text stands.
+    std::array<std::string_view, 3> labAsWritten(int row, qint64 line) const
+    {
+        std::array<std::string_view, 3> texts = numbers(row, *m_columns.lab, line);
+        const std::array<std::string_view, 3> written
+            = cgatsRowValues(m_text, m_layout.rowStarts[std::size_t(row)], *m_columns.lab);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::optional<double> value = writtenNumber(written[i]);
+            const double parsed = *writtenNumber(texts[i]);
+            if (value && std::abs(*value - parsed) <= 1e-9 * std::abs(parsed))
+                texts[i] = written[i];
+        }
+        return texts;
+    }
+
     // The row's spectral values on 0–1, separated by spaces.
     void readFactors(int row, qint64 line)
     {
@@ -144,6 +164,7 @@ private:
     }
 
     const QString &m_path;
+    const std::string_view m_text;
     const CgatsDocument &m_document;
     const CgatsLayout::Table &m_layout;
     const QStringList m_fields;
@@ -184,7 +205,9 @@ int readCgatsRows(const InputFile &file, RowQueue &rows, const std::atomic<bool>
         properties.insert(document.properties());
         if (table == 0)
             fileProperties = properties;
-        TableRows tableRows(file.path(), document, layout.tables[std::size_t(table)], properties);
+        TableRows tableRows(file.path(),
+            std::string_view(text.constData(), std::size_t(text.size())), document,
+            layout.tables[std::size_t(table)], properties);
         for (int row = 0; row < document.rowCount(); ++row) {
             if (stopRequested)
                 return position;

@@ -2,16 +2,17 @@
 
 #include "base/kalidorerror.h"
 
+#include <algorithm>
+
 namespace {
 
 // The head of an ncl2 tag: type, reserved, vendor flag, count, device coordinates, prefix and
 // suffix of 32 bytes each; then each colour: a name of 32 bytes, three PCS words and its device
 // words.
 constexpr qint64 tagHeadSize = 84;
-constexpr qint64 colourFixedSize = 32 + 3 * 2;
 constexpr qint64 tagEntrySize = 12;
 
-quint32 bigEndian32(QByteArrayView bytes, qint64 at)
+quint32 bigEndian32(QByteArrayView bytes, qint64 at = 0)
 {
     const auto byte = [&](qint64 i) { return quint32(static_cast<unsigned char>(bytes[at + i])); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
@@ -40,6 +41,11 @@ QByteArray deviceClass(QByteArrayView header)
     return header.sliced(12, 4).toByteArray();
 }
 
+qint64 declaredSize(QByteArrayView header)
+{
+    return bigEndian32(header);
+}
+
 QString signatureText(QByteArrayView signature)
 {
     for (char c : signature) {
@@ -51,26 +57,28 @@ QString signatureText(QByteArrayView signature)
 
 qint64 NamedColourTag::colourOffset(qint64 index) const
 {
-    return offset + tagHeadSize + index * (colourFixedSize + 2 * deviceCoordinates);
+    return offset + tagHeadSize + index * colourSize();
 }
 
-NamedColourTag namedColourTag(QByteArrayView profile)
+NamedColourTag namedColourTag(qint64 fileSize, const ProfileBytes &bytesAt)
 {
-    const qint64 size = profile.size();
+    const qint64 size = fileSize;
     if (size < headerSize + 4)
         throw KalidorError(
             tooShort(size, headerSize + 4, QStringLiteral("its header and tag count")));
-    const qint64 tags = bigEndian32(profile, headerSize);
+    const qint64 tags = bigEndian32(bytesAt(headerSize, 4));
     const qint64 tableEnd = headerSize + 4 + tags * tagEntrySize;
     if (tableEnd > size)
         throw KalidorError(tooShort(size, tableEnd, QStringLiteral("its tag table")));
 
-    for (qint64 entry = headerSize + 4; entry < tableEnd; entry += tagEntrySize) {
-        if (profile.sliced(entry, 4) != "ncl2")
+    const QByteArray table = bytesAt(headerSize + 4, tableEnd - headerSize - 4);
+    for (qint64 entry = 0; entry < table.size(); entry += tagEntrySize) {
+        if (table.sliced(entry, 4) != "ncl2")
             continue;
         NamedColourTag tag;
-        tag.offset = bigEndian32(profile, entry + 4);
-        tag.size = bigEndian32(profile, entry + 8);
+        tag.tableEnd = tableEnd;
+        tag.offset = bigEndian32(table, entry + 4);
+        tag.size = bigEndian32(table, entry + 8);
         if (tag.offset + tag.size > size)
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1, %2 bytes "
                                               "long, reaches past the end of the file at byte %3; "
@@ -78,11 +86,12 @@ NamedColourTag namedColourTag(QByteArrayView profile)
                                    .arg(tag.offset)
                                    .arg(tag.size)
                                    .arg(size));
-        if (profile.sliced(tag.offset, 4) != "ncl2")
+        const QByteArray type = bytesAt(tag.offset, std::min<qint64>(4, size - tag.offset));
+        if (type != "ncl2")
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 is of the "
                                               "type %2, not ncl2; export the profile again")
                                    .arg(tag.offset)
-                                   .arg(signatureText(profile.sliced(tag.offset, 4))));
+                                   .arg(signatureText(type)));
         if (tag.size < tagHeadSize)
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 is %2 bytes "
                                               "long, shorter than the %3 bytes of its own head; "
@@ -90,8 +99,16 @@ NamedColourTag namedColourTag(QByteArrayView profile)
                                    .arg(tag.offset)
                                    .arg(tag.size)
                                    .arg(tagHeadSize));
-        tag.count = bigEndian32(profile, tag.offset + 12);
-        tag.deviceCoordinates = bigEndian32(profile, tag.offset + 16);
+        const QByteArray head = bytesAt(tag.offset, tagHeadSize);
+        tag.count = bigEndian32(head, 12);
+        tag.deviceCoordinates = bigEndian32(head, 16);
+        // Each up to its NUL, its 32nd byte never taken, as Little CMS reads them.
+        const auto upToNul = [](QByteArrayView bytes) {
+            const qsizetype nul = bytes.indexOf('\0');
+            return (nul < 0 ? bytes : bytes.first(nul)).toByteArray();
+        };
+        tag.prefix = upToNul(head.sliced(20, 31));
+        tag.suffix = upToNul(head.sliced(52, 31));
         const qint64 needed = tag.colourOffset(tag.count) - tag.offset;
         if (needed > tag.size)
             throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 counts %2 "

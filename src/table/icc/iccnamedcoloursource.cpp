@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -21,6 +22,12 @@ namespace {
 
 // Little CMS takes a profile's size as 32 bits, as the header's size field holds it.
 constexpr qint64 largestProfile = std::numeric_limits<cmsUInt32Number>::max();
+// The most colours and device values of a named-colour tag that Little CMS reads; a profile it
+// cannot read is not read here either.
+constexpr qint64 mostColours = 65536;
+constexpr qint64 mostDeviceValues = cmsMAXCHANNELS;
+// Colours are read this many at a time, so that a profile is never held whole.
+constexpr qint64 coloursPerChunk = 4096;
 
 // The bytes of `file` from `offset` on, `size` of them or up to its end: a read may stop short.
 QByteArray bytesOf(const InputFile &file, qint64 offset, qint64 size)
@@ -37,21 +44,24 @@ QByteArray bytesOf(const InputFile &file, qint64 offset, qint64 size)
     return bytes;
 }
 
-QByteArray wholeFile(const InputFile &file)
+// The same, all of them: the caller has checked that they lie inside the file.
+QByteArray bytesInside(const InputFile &file, qint64 offset, qint64 size)
 {
-    if (file.size() > largestProfile)
-        throw KalidorError(QStringLiteral("it is %1 bytes long, more than an ICC profile can be")
-                               .arg(file.size()));
-    return bytesOf(file, 0, file.size());
+    QByteArray bytes = bytesOf(file, offset, size);
+    if (bytes.size() != size)
+        throw KalidorError(QStringLiteral("it could not be read to byte %1; check the disk and "
+                                          "try again")
+                               .arg(offset + size));
+    return bytes;
 }
 
 // The name as written: the tag holds 7-bit ASCII, read here as Latin-1, its superset, so that
 // a byte above 127 is a character still. A control character is no text. Throws KalidorError
 // naming the colour.
-std::string nameText(const std::array<const char *, 3> &parts, qint64 number, qint64 offset)
+std::string nameText(const std::array<QByteArrayView, 3> &parts, qint64 number, qint64 offset)
 {
     QString name;
-    for (const char *part : parts)
+    for (const QByteArrayView part : parts)
         name += QString::fromLatin1(part);
     for (QChar c : name) {
         const char16_t code = c.unicode();
@@ -85,51 +95,88 @@ struct ProfileCloser {
     void operator()(cmsHPROFILE profile) const { cmsCloseProfile(profile); }
 };
 
-void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> &stopRequested)
+// The profile's PCS, as Little CMS reads its header and tag table (`head`, the bytes up to the
+// table's end): it checks them as it would for the whole file, which it need not hold, since it
+// is not asked for a tag.
+cmsColorSpaceSignature profilePcs(const QByteArray &head)
 {
-    const QByteArray bytes = wholeFile(file);
-    const IccLayout::NamedColourTag tag = IccLayout::namedColourTag(bytes);
-
     LcmsErrorCapture lcms;
     const std::unique_ptr<void, ProfileCloser> profile(
-        cmsOpenProfileFromMemTHR(lcms.context(), bytes.constData(), cmsUInt32Number(bytes.size())));
+        cmsOpenProfileFromMemTHR(lcms.context(), head.constData(), cmsUInt32Number(head.size())));
     if (!profile)
         throw KalidorError(
             QStringLiteral("it cannot be opened as an ICC profile%1; export the profile again")
                 .arg(lcms.errors()));
-    const cmsColorSpaceSignature pcs = cmsGetPCS(profile.get());
+    return cmsGetPCS(profile.get());
+}
+
+// Refuses the tags that Little CMS does not read: one reaching past the size the header gives,
+// or of more colours or device values than it takes.
+void checkReadable(const IccLayout::NamedColourTag &tag, const QByteArray &head, qint64 fileSize)
+{
+    const qint64 profileSize = std::min(IccLayout::declaredSize(head), fileSize);
+    const auto refuse = [&](const QString &why) {
+        return KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 cannot be read: "
+                                           "%2; export the profile again")
+                                .arg(tag.offset)
+                                .arg(why));
+    };
+    if (tag.offset + tag.size > profileSize)
+        throw refuse(QStringLiteral("it reaches past the profile's size, %1 bytes by its header")
+                         .arg(profileSize));
+    if (tag.count > mostColours)
+        throw refuse(QStringLiteral("it counts %1 colours, and at most %2 are read")
+                         .arg(tag.count)
+                         .arg(mostColours));
+    if (tag.deviceCoordinates > mostDeviceValues)
+        throw refuse(QStringLiteral("its colours have %1 device values, and at most %2 are read")
+                         .arg(tag.deviceCoordinates)
+                         .arg(mostDeviceValues));
+}
+
+void readColours(const InputFile &file, RowQueue &rows, const std::atomic<bool> &stopRequested)
+{
+    if (file.size() > largestProfile)
+        throw KalidorError(QStringLiteral("it is %1 bytes long, more than an ICC profile can be")
+                               .arg(file.size()));
+    const IccLayout::NamedColourTag tag = IccLayout::namedColourTag(
+        file.size(), [&](qint64 offset, qint64 size) { return bytesInside(file, offset, size); });
+    const QByteArray head = bytesInside(file, 0, tag.tableEnd);
+    const cmsColorSpaceSignature pcs = profilePcs(head);
     if (pcs != cmsSigLabData && pcs != cmsSigXYZData)
         throw KalidorError(QStringLiteral("its PCS (byte 20) is neither Lab nor XYZ, so its "
                                           "colours have no CIE values; export it with a Lab PCS"));
-    const auto *list
-        = static_cast<const cmsNAMEDCOLORLIST *>(cmsReadTag(profile.get(), cmsSigNamedColor2Tag));
-    if (!list)
-        throw KalidorError(QStringLiteral("its named-colour tag (ncl2) at byte %1 cannot be "
-                                          "read%2; export the profile again")
-                               .arg(tag.offset)
-                               .arg(lcms.errors()));
+    checkReadable(tag, head, file.size());
 
     const QString origin = pcs == cmsSigLabData ? QStringLiteral("from the profile's PCS Lab")
                                                 : QStringLiteral("from the profile's PCS XYZ");
-    const cmsUInt32Number count = cmsNamedColorCount(list);
-    char name[cmsMAX_PATH];
-    char prefix[33];
-    char suffix[33];
-    cmsUInt16Number words[3];
-    cmsUInt32Number index = 0;
-    for (; index < count && !stopRequested; ++index) {
-        cmsNamedColorInfo(list, index, name, prefix, suffix, words, nullptr);
-        const std::string text
-            = nameText({ prefix, name, suffix }, index + 1, tag.colourOffset(index));
-        // The texts are digits, '.' and '-': their Latin-1 is their UTF-8.
-        const std::array<QString, 3> values = fewestDecimalTexts(labOfPcs(pcs, words));
-        const std::array<QByteArray, 3> texts { values[0].toLatin1(), values[1].toLatin1(),
-            values[2].toLatin1() };
-        const auto view = [](const QByteArray &value) {
-            return std::string_view(value.data(), std::size_t(value.size()));
-        };
-        rows.add({ int(index), qint64(index) + 1, text,
-            { view(texts[0]), view(texts[1]), view(texts[2]) }, origin, {} });
+    const qint64 colourSize = tag.colourSize();
+    qint64 index = 0;
+    while (index < tag.count && !stopRequested) {
+        const qint64 chunk = std::min(coloursPerChunk, tag.count - index);
+        const QByteArray colours = bytesInside(file, tag.colourOffset(index), chunk * colourSize);
+        for (qint64 i = 0; i < chunk; ++i, ++index) {
+            const QByteArrayView colour = QByteArrayView(colours).sliced(i * colourSize);
+            // Up to its NUL, as Little CMS reads it; all 32 bytes when it has none.
+            const QByteArrayView name = colour.first(32);
+            const qsizetype nul = name.indexOf('\0');
+            const std::string text
+                = nameText({ tag.prefix, nul < 0 ? name : name.first(nul), tag.suffix }, index + 1,
+                    tag.colourOffset(index));
+            cmsUInt16Number words[3];
+            for (int w = 0; w < 3; ++w)
+                words[w]
+                    = cmsUInt16Number(quint8(colour[32 + 2 * w]) << 8 | quint8(colour[33 + 2 * w]));
+            // The texts are digits, '.' and '-': their Latin-1 is their UTF-8.
+            const std::array<QString, 3> values = fewestDecimalTexts(labOfPcs(pcs, words));
+            const std::array<QByteArray, 3> texts { values[0].toLatin1(), values[1].toLatin1(),
+                values[2].toLatin1() };
+            const auto view = [](const QByteArray &value) {
+                return std::string_view(value.data(), std::size_t(value.size()));
+            };
+            rows.add({ int(index), index + 1, text,
+                { view(texts[0]), view(texts[1]), view(texts[2]) }, origin, {} });
+        }
     }
     rows.finish({ int(index) });
 }

@@ -130,6 +130,8 @@ class TestCgatsSource : public QObject {
 private slots:
     void rows_data();
     void rows();
+    void valuesAsWritten_data();
+    void valuesAsWritten();
     void spectralScales_data();
     void spectralScales();
     void realFileAgainstArgyll();
@@ -155,9 +157,8 @@ OpenedTable TestCgatsSource::open(const QByteArray &bytes, RowConsumer *consumer
     return openColourTable(m_path, document, observer, {}, consumer);
 }
 
-// Lab values stated for D50 with 2° (or for nothing) are the rows' values as written, as the
-// parser keeps them: an unsigned number as "%.10g" writes it, a signed one as written. Each row
-// comes with its line in the file and where its values come from.
+// Lab values stated for D50 with 2° (or for nothing) are the rows' values as the file writes
+// them. Each row comes with its line in the file and where its values come from.
 void TestCgatsSource::rows_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -168,7 +169,7 @@ void TestCgatsSource::rows_data()
     const QList<QByteArray> named { "1 \"KALIDOR Caf\xC3\xA9\" 62.15 -3.50 12.75",
         "2 \"Paper white\" 95.00 0.10 -2.00" };
     const QStringList namedRows { u"KALIDOR Café\t62.15\t-3.50\t12.75"_s,
-        u"Paper white\t95\t0.1\t-2.00"_s };
+        u"Paper white\t95.00\t0.10\t-2.00"_s };
     const QByteArray namedFields = "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B";
     QTest::newRow("Lab, D50 and 2\u00B0 named")
         << cgats("ILLUMINANT \"D50\"\r\nOBSERVER \"2\"\r\n", namedFields, named) << namedRows
@@ -227,6 +228,65 @@ void TestCgatsSource::rows()
     QCOMPARE(taken.lines, fileLines);
     QCOMPARE(taken.origins, QStringList(rows.size(), origin));
     QCOMPARE(taken.notes, QStringList(rows.size()));
+}
+
+// Values taken as given are the file's own texts, byte for byte, whatever the parser makes of
+// them, in the records kalidor-convert writes; a text that is no plain decimal number is written
+// all the same, and its record warned of.
+void TestCgatsSource::valuesAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("headerLines");
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QList<WarningKind>>("warnings");
+
+    const QByteArray d50 = "ILLUMINANT \"D50\"\r\nOBSERVER \"2\"\r\n";
+    QTest::newRow("trailing zeros, D50 and 2\u00B0")
+        << d50 << QByteArray("95.00 0.10 -2.00") << QByteArray("A1,95.00,0.10,-2.00")
+        << QList<WarningKind> {};
+    QTest::newRow("trailing zeros, no conditions")
+        << QByteArray() << QByteArray("50.50 -0.50 0.0") << QByteArray("A1,50.50,-0.50,0.0")
+        << QList<WarningKind> {};
+    QTest::newRow("a plus sign, leading zeros")
+        << d50 << QByteArray("+1.5 007 -000.250") << QByteArray("A1,+1.5,007,-000.250")
+        << QList<WarningKind> {};
+    QTest::newRow("more digits than the parser writes")
+        << d50 << QByteArray("62.123456789012 -3.1415926535897 0.000000000001")
+        << QByteArray("A1,62.123456789012,-3.1415926535897,0.000000000001")
+        << QList<WarningKind> {};
+    QTest::newRow("quoted") << d50 << QByteArray("\"50.10\" \"-1.0\" 2")
+                            << QByteArray("A1,50.10,-1.0,2") << QList<WarningKind> {};
+    QTest::newRow("an exponent") << d50 << QByteArray("5.0e1 -2.5E-1 0")
+                                 << QByteArray("A1,5.0e1,-2.5E-1,0")
+                                 << QList<WarningKind> { WarningKind::Value, WarningKind::Value };
+    QTest::newRow("no digit before the point")
+        << QByteArray() << QByteArray(".5 -.25 1.") << QByteArray("A1,.5,-.25,1.")
+        << QList<WarningKind> { WarningKind::Value, WarningKind::Value, WarningKind::Value };
+    // Made values are written anew, from the parser's reading.
+    QTest::newRow("D65, adapted") << QByteArray("ILLUMINANT \"D65\"\r\n")
+                                  << QByteArray("50.00 0.00 0.00") << QByteArray("A1,50,0,0")
+                                  << QList<WarningKind> {};
+}
+
+void TestCgatsSource::valuesAsWritten()
+{
+    QFETCH(QByteArray, headerLines);
+    QFETCH(QByteArray, values);
+    QFETCH(QByteArray, record);
+    QFETCH(QList<WarningKind>, warnings);
+
+    m_path = m_dir.filePath(u"values.txt"_s);
+    QVERIFY(
+        writeFile(m_path, cgats(headerLines, "SAMPLE_ID LAB_L LAB_A LAB_B", { "A1 " + values })));
+    QBuffer standardOutput;
+    standardOutput.open(QIODevice::WriteOnly);
+    const ConversionResult result = Converter(standardOutput).run({ m_path, u"-"_s });
+    QCOMPARE(result.status, ExitStatus::Done);
+    QCOMPARE(standardOutput.data(), record + "\r\n");
+    QList<WarningKind> kinds;
+    for (const RecordWarning &warning : result.warnings)
+        kinds.append(warning.kind);
+    QCOMPARE(kinds, warnings);
 }
 
 // Spectra on 0–1, on 0–100 told by their values or by SPECTRAL_NORM, under any of the three

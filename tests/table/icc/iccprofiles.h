@@ -23,13 +23,13 @@ inline std::array<cmsUInt16Number, 3> labWords(double lightness, double a, doubl
 }
 
 // The bytes of a profile of class `deviceClass` whose ncl2 tag holds `colours`, its PCS values
-// in the encoding of `pcs`.
+// in the encoding of `pcs`, each with `deviceValues` device values (all 0).
 inline QByteArray namedColourProfile(const QList<NamedColour> &colours,
     cmsColorSpaceSignature pcs = cmsSigLabData, const char *prefix = "", const char *suffix = "",
-    cmsProfileClassSignature deviceClass = cmsSigNamedColorClass)
+    cmsProfileClassSignature deviceClass = cmsSigNamedColorClass, int deviceValues = 0)
 {
-    cmsNAMEDCOLORLIST *list
-        = cmsAllocNamedColorList(nullptr, cmsUInt32Number(colours.size()), 0, prefix, suffix);
+    cmsNAMEDCOLORLIST *list = cmsAllocNamedColorList(
+        nullptr, cmsUInt32Number(colours.size()), cmsUInt32Number(deviceValues), prefix, suffix);
     for (const NamedColour &colour : colours) {
         std::array<cmsUInt16Number, 3> words = colour.pcs;
         cmsAppendNamedColor(list, colour.name.constData(), words.data(), nullptr);
@@ -70,7 +70,16 @@ inline quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
 }
 
 // How a good profile is changed into a broken one.
-enum class Break { CutAt, TagSizeTo, ColourCountTo, DeviceValuesTo, TagTypeTo, TagCountTo };
+enum class Break {
+    CutAt,
+    TagSizeTo,
+    ColourCountTo,
+    DeviceValuesTo,
+    TagTypeTo,
+    TagCountTo,
+    ProfileSizeTo, // the size the header gives
+    ColoursTo, // the tag, the profile's last, holds this many colours, copies of its first
+};
 
 inline QByteArray broken(QByteArray profile, Break how, quint32 value)
 {
@@ -99,6 +108,20 @@ inline QByteArray broken(QByteArray profile, Break how, quint32 value)
         putBigEndian32(profile, 128, value);
         profile.append(QByteArray(qsizetype(value) * 12, '\0'));
         break;
+    case Break::ProfileSizeTo:
+        putBigEndian32(profile, 0, value);
+        break;
+    case Break::ColoursTo: {
+        constexpr qsizetype colourSize = 32 + 3 * 2;
+        const quint32 count = bigEndian32(profile, tag + 12);
+        const QByteArray first = profile.mid(tag + 84, colourSize);
+        for (quint32 i = count; i < value; ++i)
+            profile.append(first);
+        putBigEndian32(profile, tag + 12, value);
+        putBigEndian32(profile, entry + 8, quint32(profile.size() - tag));
+        putBigEndian32(profile, 0, quint32(profile.size()));
+        break;
+    }
     }
     return profile;
 }

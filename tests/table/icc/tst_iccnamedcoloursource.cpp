@@ -104,6 +104,30 @@ void TestIccNamedColourSource::rowsOfAProfile_data()
         << namedColourProfile({ { "Gr\xFCn \xB0", labWords(50, 20.5, -30.25) } })
         << QStringList { u"1: Gr\u00FCn \u00B0\t50\t20.5\t-30.25 (from the profile's PCS Lab)"_s };
     QTest::newRow("no colours") << namedColourProfile({}) << QStringList();
+    // A name fills its 32 bytes without a NUL; a prefix or suffix keeps 31 of its 32.
+    const QByteArray longName = "KALIDOR 32 characters long name.";
+    const QByteArray longAffix = "Prefix of thirty-two characters:";
+    QTest::newRow("names that fill their bytes")
+        << namedColourProfile({ { longName, labWords(50, 1, 2) } }, cmsSigLabData,
+               longAffix.constData(), longAffix.constData())
+        << QStringList { u"1: %1%2%1\t50\t1\t2 (from the profile's PCS Lab)"_s.arg(
+               QString::fromLatin1(longAffix.chopped(1)), QString::fromLatin1(longName)) };
+    QTest::newRow("device values after the PCS words")
+        << namedColourProfile(twoColours, cmsSigLabData, "", "", cmsSigNamedColorClass, 4)
+        << QStringList { u"1: KALIDOR Red\t50\t20.5\t-30.25 (from the profile's PCS Lab)"_s,
+               u"2: KALIDOR White\t100\t0\t0 (from the profile's PCS Lab)"_s };
+    // More colours than are read at a time.
+    QList<NamedColour> many;
+    QStringList manyRows;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray name = "C" + QByteArray::number(i);
+        many.append({ name, labWords(50, i % 200 - 100, i % 7) });
+        manyRows.append(u"%1: %2\t50\t%3\t%4 (from the profile's PCS Lab)"_s.arg(i + 1)
+                            .arg(QString::fromLatin1(name))
+                            .arg(i % 200 - 100)
+                            .arg(i % 7));
+    }
+    QTest::newRow("5000 colours") << namedColourProfile(many) << manyRows;
 }
 
 void TestIccNamedColourSource::rowsOfAProfile()
@@ -175,8 +199,17 @@ void TestIccNamedColourSource::brokenProfileNamesFileAndByte_data()
     QTest::newRow("more device values than Little CMS takes")
         << broken(good, Break::DeviceValuesTo, 17)
         << tagAt
-            + u" cannot be read (Little CMS: \"Too many named colors '0'\", \"Corrupted tag "
-              "'ncl2'\"); export the profile again"_s;
+            + u" cannot be read: its colours have 17 device values, and at most 16 are read; "
+              "export the profile again"_s;
+    QTest::newRow("more colours than Little CMS takes") << broken(good, Break::ColoursTo, 65537)
+                                                        << tagAt
+            + u" cannot be read: it counts 65537 colours, and at most 65536 are read; export "
+              "the profile again"_s;
+    QTest::newRow("tag past the size the header gives")
+        << broken(good, Break::ProfileSizeTo, quint32(good.size() - 1))
+        << tagAt
+            + u" cannot be read: it reaches past the profile's size, %1 bytes by its header; "
+              "export the profile again"_s.arg(good.size() - 1);
     QTest::newRow("too many tags for Little CMS")
         << broken(good, Break::TagCountTo, 200)
         << u"it cannot be opened as an ICC profile (Little CMS: \"Too many tags (200)\"); export "
