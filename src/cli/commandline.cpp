@@ -178,8 +178,9 @@ int CommandLine::run(const QStringList &arguments) const
             return wrongUsage(error.text());
         }
     }
-    // With --d50 --verbose, each record's source is told.
-    request.keepOutcomes = request.d50 && parser.isSet(verbose);
+    // With --verbose, each record's source is told where the D50 rule made its values: with
+    // --d50, and for a file's spot inks.
+    request.keepOutcomes = parser.isSet(verbose);
 
     const ConversionResult result = Converter(m_standardOutput).run(request);
     if (!parser.isSet(quiet)) {
@@ -199,7 +200,7 @@ int CommandLine::run(const QStringList &arguments) const
             report(QStringLiteral("%1: %2").arg(program, result.reportFailure));
         return int(result.status);
     }
-    if (parser.isSet(verbose) && request.d50) {
+    if (parser.isSet(verbose) && (request.d50 || result.valuesByTheD50Rule)) {
         try {
             result.outcomes->forEach([&](const OutcomeSpool::Record &outcome) {
                 report(KalidorError::at(request.input,

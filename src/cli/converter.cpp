@@ -172,6 +172,7 @@ ConversionResult Converter::run(const ConversionRequest &request) const
                                            : QString()));
         recordsMade = true;
         result.passedOver = table.passedOver;
+        result.valuesByTheD50Rule = table.valuesByTheD50Rule;
         result.tableLines = conversion->tableLines();
         result.records = conversion->records();
         result.replaced = conversion->replacedRecords();

@@ -60,6 +60,9 @@ struct ConversionResult {
     QList<RecordWarning> warnings;
     // What the read passed over in the file, a warning each that belongs to no record.
     QStringList passedOver;
+    // The records' values were made by the D50 rule without `d50` asking for it (a CxF3 file's
+    // spot inks), so that where each comes from is worth telling.
+    bool valuesByTheD50Rule = false;
     // With `keepOutcomes` or a report, once the records are made: what became of each.
     std::unique_ptr<OutcomeSpool> outcomes;
     // Why the report of a failed run could not be written too; usually empty.
