@@ -145,7 +145,20 @@ private:
         // An object added by addMeasured: its texts follow one another in `texts` from where its
         // entry's text starts, in the order of `Text`.
         struct Measured {
-            enum Text { Name, L, A, B, StartWavelength, Factors, X, Y, Z, Ink, LesserTint, TextCount };
+            enum Text {
+                Name,
+                L,
+                A,
+                B,
+                StartWavelength,
+                Factors,
+                X,
+                Y,
+                Z,
+                Ink,
+                LesserTint,
+                TextCount
+            };
             std::array<std::uint32_t, TextCount> ends; // from the start of the entry's text
             bool hasLab;
             bool hasSpectrum;

@@ -1715,8 +1715,9 @@ void TestKalidorConvert::spotInks_data()
         << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n") << noFullTint;
     QTest::newRow("no tint of 100 %, strict")
         << u"no-full-tint.cxf"_s << QStringList { u"--strict"_s } << 6 << QByteArray()
-        << noFullTint + u"kalidor-convert: %in: 1 warning with --strict, so nothing "
-                        "was written\n"_s;
+        << noFullTint
+            + u"kalidor-convert: %in: 1 warning with --strict, so nothing "
+              "was written\n"_s;
     QTest::newRow("root on the first line, without --any-cxf3")
         << u"root-first-line.cxf"_s << QStringList { u"--quiet"_s } << 0
         << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n") << QString();

@@ -360,19 +360,18 @@ void TestHostsAgree::spotInksInTheWindow_data()
     const QDir data(QStringLiteral(KALIDOR_TEST_DATA "/cxf-x4"));
     // The window reads CxF3 values as given, yet an ink's are by the D50 rule: Corporate Teal's
     // solid gives a spectrum alone, which would fail the read of its objects.
-    QTest::newRow("KALIDOR CxF3 file") << data.filePath(u"kalidor-window.cxf"_s)
-                                       << QStringList { u"Name\tL*\ta*\tb*"_s,
-                                              u"Corporate Teal\t66.275\t-28.585\t-16.133"_s,
-                                              u"KALIDOR Violet\t31.75\t41.5\t-48.25"_s }
-                                       << QByteArray("Corporate Teal,66.275,-28.585,-16.133\r\n"
-                                                     "KALIDOR Violet,31.75,41.5,-48.25\r\n")
-                                       << QStringList { QString(), QString() };
+    QTest::newRow("KALIDOR CxF3 file")
+        << data.filePath(u"kalidor-window.cxf"_s)
+        << QStringList { u"Name\tL*\ta*\tb*"_s, u"Corporate Teal\t66.275\t-28.585\t-16.133"_s,
+               u"KALIDOR Violet\t31.75\t41.5\t-48.25"_s }
+        << QByteArray("Corporate Teal,66.275,-28.585,-16.133\r\n"
+                      "KALIDOR Violet,31.75,41.5,-48.25\r\n")
+        << QStringList { QString(), QString() };
     QTest::newRow("no tint of 100 %")
         << data.filePath(u"no-full-tint.cxf"_s)
         << QStringList { u"Name\tL*\ta*\tb*"_s, u"Pastel Green\t70.25\t-38.5\t17.75"_s }
         << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n")
-        << QStringList {
-               u"no tint of 100 %; its values are those of its highest tint, 95 %"_s };
+        << QStringList { u"no tint of 100 %; its values are those of its highest tint, 95 %"_s };
 }
 
 // A CxF3 file that characterises spot inks shows a row per ink under the header line, each with

@@ -4,6 +4,7 @@
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuringconditions.h"
 #include "table/cxf3/namespacescope.h"
+#include "table/cxf3/spotinkcollector.h"
 #include "table/cxf3/spotinks.h"
 #include "table/cxf3/spotinksolids.h"
 #include "table/cxf3/xmlcontenthandler.h"
@@ -436,8 +437,8 @@ private:
     // Id; every object an ObjectRef may name is looked at.
     void startSolidOfInk(const Element &element, int index)
     {
-        const char *id = isChild(element, "Object") ? attributeValue(element.attributes, "Id")
-                                                    : nullptr;
+        const char *id
+            = isChild(element, "Object") ? attributeValue(element.attributes, "Id") : nullptr;
         if (!id || !m_solids->meet(id) || m_result.failure) {
             skip();
             return;
@@ -551,8 +552,8 @@ private:
         const std::size_t mark = m_scope.mark();
         m_scope.declare(element.attributes);
         const NamespaceScope::Binding binding = m_scope.bindingOf(element.name);
-        if (!m_spotInks.start(m_scope.uri(binding), element.local, element.attributes,
-                m_reader.currentLine())) {
+        if (!m_spotInks.start(
+                m_scope.uri(binding), element.local, element.attributes, m_reader.currentLine())) {
             m_scope.restore(mark);
             skip();
             return;

@@ -44,8 +44,8 @@ void Cxf3Source::read(const InputFile &file, RowQueue &rows, const ReadOptions &
     readIntoRows(file, rows, [&] {
         ColourObjects objects = scanColourObjects(
             file, &stopRequested, &rows, options.values, options.spotInks.get());
-        rows.finish({ objects.childCount, std::move(objects.failure),
-            std::move(objects.otherConditions), std::move(objects.conditions),
-            std::move(objects.spotInks) });
+        rows.finish(
+            { objects.childCount, std::move(objects.failure), std::move(objects.otherConditions),
+                std::move(objects.conditions), std::move(objects.spotInks) });
     });
 }

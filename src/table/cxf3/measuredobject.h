@@ -4,7 +4,6 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 // What a colour object gives of its colour, as written (each text kept to one line, UTF-8), for
@@ -32,28 +31,4 @@ struct MeasuredObject {
     // TintLevel when it is not 100. Empty for a colour object of its own.
     std::string_view ink;
     std::string_view lesserTint;
-};
-
-// A MeasuredObject that holds its texts and Ids, to be handed on after the buffers it was read
-// into have moved on to other objects.
-class HeldMeasuredObject {
-public:
-    explicit HeldMeasuredObject(const MeasuredObject &object);
-
-    // The object, its views into this one: valid until this one changes or goes.
-    MeasuredObject view() const;
-
-private:
-    struct HeldValues {
-        std::array<std::string, 3> texts;
-        QString conditionsId;
-    };
-
-    int m_childIndex;
-    qint64 m_line;
-    std::string m_name;
-    std::optional<HeldValues> m_lab;
-    std::optional<std::array<std::string, 2>> m_spectrum; // its StartWL and its factors
-    QString m_spectrumConditionsId;
-    std::optional<HeldValues> m_xyz;
 };

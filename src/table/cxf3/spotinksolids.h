@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/cxf3/measuredobject.h"
+#include "table/cxf3/heldmeasuredobject.h"
 #include "table/cxf3/spotinks.h"
 
 #include <QByteArray>

@@ -26,9 +26,10 @@ const QString data = QStringLiteral(KALIDOR_TEST_DATA "/cxf-x4/");
 
 // The objects of the files the cases build: a tint, a solid, a solid over black, one a line
 // from line 4 on.
-const QByteArray tintObject = "<cc:Object Name=\"Ink 40\" Id=\"i40\"><cc:ColorValues><cc:ColorCIELab>"
-                              "<cc:L>70</cc:L><cc:A>10</cc:A><cc:B>-20</cc:B></cc:ColorCIELab>"
-                              "</cc:ColorValues></cc:Object>\n";
+const QByteArray tintObject
+    = "<cc:Object Name=\"Ink 40\" Id=\"i40\"><cc:ColorValues><cc:ColorCIELab>"
+      "<cc:L>70</cc:L><cc:A>10</cc:A><cc:B>-20</cc:B></cc:ColorCIELab>"
+      "</cc:ColorValues></cc:Object>\n";
 const QByteArray solidObject = "<cc:Object Name=\"Ink 100\" Id=\"i100\"><cc:ColorValues>"
                                "<cc:ColorCIELab><cc:L>40.5</cc:L><cc:A>20</cc:A><cc:B>-45.25</cc:B>"
                                "</cc:ColorCIELab></cc:ColorValues></cc:Object>\n";
@@ -39,14 +40,14 @@ const QByteArray spotInkUri = "http://colorexchangeformat.com/CxF3-SpotInkCharac
 
 // A CxF3 file (its root line) whose spot-ink data, `inks`, starts on line 8, with the prefix x4
 // declared by CustomResources; `objects` are on lines 4 to 6.
-QByteArray x4File(const QByteArray &inks,
-    const QByteArray &objects = tintObject + solidObject + overBlackObject)
+QByteArray x4File(
+    const QByteArray &inks, const QByteArray &objects = tintObject + solidObject + overBlackObject)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"\n"
            "><cc:Resources><cc:ObjectCollection>\n"
-        + objects + "</cc:ObjectCollection><cc:CustomResources xmlns:x4=\"" + spotInkUri
-        + "\">\n" + inks + "</cc:CustomResources></cc:Resources></cc:CxF>\n";
+        + objects + "</cc:ObjectCollection><cc:CustomResources xmlns:x4=\"" + spotInkUri + "\">\n"
+        + inks + "</cc:CustomResources></cc:Resources></cc:CxF>\n";
 }
 
 // A set of Measurements on `background`, each given by its attributes.
@@ -73,7 +74,8 @@ QByteArray ink(const QByteArray &attributes, const std::vector<MeasurementSet> &
 QByteArray usualInk(const QByteArray &name = "Ink")
 {
     return ink("SpotInkName=\"" + name + "\"",
-        { { "Paper", { R"(TintLevel="40" ObjectRef="i40")", R"(TintLevel="100" ObjectRef="i100")" } },
+        { { "Paper",
+              { R"(TintLevel="40" ObjectRef="i40")", R"(TintLevel="100" ObjectRef="i100")" } },
             { "Black", { R"(TintLevel="100" ObjectRef="ik")" } } });
 }
 
@@ -241,21 +243,20 @@ void TestSpotInks::oneRowPerInk_data()
     const QString greenNote = u"no tint of 100 %; its values are those of its highest tint, 95 %"_s;
     // The ink's rows come in the order of the inks, not of their objects; the second ink lists
     // its set over black ("Process BLACK") first.
-    QTest::newRow("two inks") << data + u"two-inks.cxf"_s << QByteArray()
-                              << QStringList { u"Reflex Blue\t25.50\t12.25\t-55"_s,
-                                     u"Warm Red\t48.20\t66.5\t47.25"_s }
-                              << QList<qint64> { 23, 8 }
-                              << QStringList {
-                                     u"of its solid (colour object \"Reflex Blue 100\"), as given"_s,
-                                     u"of its solid (colour object \"Warm Red 100\"), as given"_s }
-                              << QStringList { QString(), QString() };
+    QTest::newRow("two inks")
+        << data + u"two-inks.cxf"_s << QByteArray()
+        << QStringList { u"Reflex Blue\t25.50\t12.25\t-55"_s, u"Warm Red\t48.20\t66.5\t47.25"_s }
+        << QList<qint64> { 23, 8 }
+        << QStringList { u"of its solid (colour object \"Reflex Blue 100\"), as given"_s,
+               u"of its solid (colour object \"Warm Red 100\"), as given"_s }
+        << QStringList { QString(), QString() };
     // Not the 100 % over black, nor the last tint listed: the highest on the substrate.
     QTest::newRow("no tint of 100 %")
         << data + u"no-full-tint.cxf"_s << QByteArray() << QStringList { greenRow }
         << QList<qint64> { 10 } << QStringList { greenOrigin } << QStringList { greenNote };
-    QTest::newRow("prefix sic")
-        << data + u"prefix-sic.cxf"_s << QByteArray() << QStringList { greenRow }
-        << QList<qint64> { 10 } << QStringList { greenOrigin } << QStringList { greenNote };
+    QTest::newRow("prefix sic") << data + u"prefix-sic.cxf"_s << QByteArray()
+                                << QStringList { greenRow } << QList<qint64> { 10 }
+                                << QStringList { greenOrigin } << QStringList { greenNote };
     QTest::newRow("default namespace")
         << data + u"default-namespace.cxf"_s << QByteArray() << QStringList { greenRow }
         << QList<qint64> { 10 } << QStringList { greenOrigin } << QStringList { greenNote };
@@ -285,22 +286,23 @@ void TestSpotInks::oneRowPerInk_data()
     QTest::newRow("two solids, two sets on the substrate")
         << QString()
         << x4File(ink("SpotInkName=\"Ink\"",
-               { { "Paper", { R"(TintLevel="100.0" ObjectRef="i100")",
-                                R"(TintLevel="100" ObjectRef="i40")" } },
+               { { "Paper",
+                     { R"(TintLevel="100.0" ObjectRef="i100")",
+                         R"(TintLevel="100" ObjectRef="i40")" } },
                    { "Coated paper", { R"(TintLevel="100" ObjectRef="ik")" } } }))
         << QStringList { inkRow } << QList<qint64> { 5 } << QStringList { inkOrigin }
         << QStringList { QString() };
     QTest::newRow("two inks of one solid, a name kept to one line")
-        << QString()
-        << x4File(usualInk("First") + usualInk(" Second &#10;ink "))
+        << QString() << x4File(usualInk("First") + usualInk(" Second &#10;ink "))
         << QStringList { u"First\t40.5\t20\t-45.25"_s, u" Second  ink \t40.5\t20\t-45.25"_s }
         << QList<qint64> { 5, 5 } << QStringList { inkOrigin, inkOrigin }
         << QStringList { QString(), QString() };
     QTest::newRow("a tint written 99.5 is the highest")
         << QString()
         << x4File(ink("SpotInkName=\"Ink\"",
-               { { "Paper", { R"(TintLevel=" 99.5 " ObjectRef="i100")",
-                                R"(TintLevel="40" ObjectRef="i40")" } } }))
+               { { "Paper",
+                   { R"(TintLevel=" 99.5 " ObjectRef="i100")",
+                       R"(TintLevel="40" ObjectRef="i40")" } } }))
         << QStringList { inkRow } << QList<qint64> { 5 }
         << QStringList { u"of its tint of 99.5 % (colour object \"Ink 100\"), as given"_s }
         << QStringList { u"no tint of 100 %; its values are those of its highest tint, 99.5 %"_s };
@@ -375,7 +377,8 @@ void TestSpotInks::failures_data()
         return x4File(ink("SpotInkName=\"Ink\"",
             { { "Paper", { R"(TintLevel="40" ObjectRef="i40")", measurement } } }));
     };
-    const QString notATint = u"spot ink \"Ink\": its TintLevel \"%1\" is not a number from 0 to 100"_s;
+    const QString notATint
+        = u"spot ink \"Ink\": its TintLevel \"%1\" is not a number from 0 to 100"_s;
     QTest::newRow("broken reference (fixture)")
         << data + u"broken-reference.cxf"_s << QByteArray()
         << u"spot ink \"Pastel Green\": its ObjectRef \"g70\" names no colour object of the "
@@ -383,8 +386,9 @@ void TestSpotInks::failures_data()
         << qint64(33);
     QTest::newRow("TintLevel abc") << QString() << onPaper(R"(TintLevel="abc" ObjectRef="i100")")
                                    << notATint.arg(u"abc"_s) << qint64(11);
-    QTest::newRow("TintLevel 100.5") << QString() << onPaper(R"(TintLevel="100.5" ObjectRef="i100")")
-                                     << notATint.arg(u"100.5"_s) << qint64(11);
+    QTest::newRow("TintLevel 100.5")
+        << QString() << onPaper(R"(TintLevel="100.5" ObjectRef="i100")") << notATint.arg(u"100.5"_s)
+        << qint64(11);
     QTest::newRow("TintLevel -1") << QString() << onPaper(R"(TintLevel="-1" ObjectRef="i100")")
                                   << notATint.arg(u"-1"_s) << qint64(11);
     QTest::newRow("TintLevel nan") << QString() << onPaper(R"(TintLevel="nan" ObjectRef="i100")")
@@ -400,7 +404,8 @@ void TestSpotInks::failures_data()
                                   << u"spot ink \"Ink\": a Measurement has no ObjectRef"_s
                                   << qint64(11);
     QTest::newRow("no SpotInkName")
-        << QString() << x4File(ink("Name=\"Ink\"", { { "Paper", { R"(TintLevel="100" ObjectRef="i100")" } } }))
+        << QString()
+        << x4File(ink("Name=\"Ink\"", { { "Paper", { R"(TintLevel="100" ObjectRef="i100")" } } }))
         << u"a SpotInkCharacterisation has no SpotInkName"_s << qint64(8);
     QTest::newRow("every set over black")
         << QString()
@@ -444,8 +449,10 @@ void TestSpotInks::failures_data()
         << qint64(11);
     QTest::newRow("a solid without ColorValues")
         << QString()
-        << x4File(usualInk(), tintObject + "<cc:Object Name=\"Ink 100\" Id=\"i100\"/>\n" + overBlackObject)
-        << u"spot ink \"Ink\", its solid (colour object \"Ink 100\"): no ColorValues"_s << qint64(5);
+        << x4File(usualInk(),
+               tintObject + "<cc:Object Name=\"Ink 100\" Id=\"i100\"/>\n" + overBlackObject)
+        << u"spot ink \"Ink\", its solid (colour object \"Ink 100\"): no ColorValues"_s
+        << qint64(5);
     QTest::newRow("a solid whose spectrum is no number")
         << QString()
         << x4File(usualInk(),
@@ -500,21 +507,18 @@ void TestSpotInks::recognition_data()
 
     QTest::newRow("root on the first line, with inks")
         << firstLine + objects + inks + end << Cxf3Recognition::RootLine << inkRows << QString();
-    QTest::newRow("root on the first line, with inks, any root element")
-        << firstLine + objects + inks + end << Cxf3Recognition::AnyRootElement << inkRows
-        << QString();
+    QTest::newRow("root on the first line, with inks, any root element") << firstLine + objects
+            + inks + end << Cxf3Recognition::AnyRootElement << inkRows << QString();
     QString utf16Text = QString::fromUtf8(firstLine + objects + inks + end);
     utf16Text.replace(u"UTF-8"_s, u"UTF-16"_s);
-    QTest::newRow("UTF-16 with its mark, root on the first line, with inks")
-        << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
-                          .encode(utf16Text))
-        << Cxf3Recognition::RootLine << inkRows << QString();
+    QTest::newRow("UTF-16 with its mark, root on the first line, with inks") << QByteArray(
+        QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+            .encode(utf16Text)) << Cxf3Recognition::RootLine << inkRows << QString();
     QTest::newRow("the namespace named in a comment alone")
         << firstLine + objects + "<!-- " + spotInkUri + " -->" + end << Cxf3Recognition::RootLine
         << QStringList() << firstLineReason;
     QTest::newRow("spot-ink elements in another namespace")
-        << firstLine + objects
-            + "<cc:CustomResources xmlns:x4=\"" + spotInkUri + "/2\">\n"
+        << firstLine + objects + "<cc:CustomResources xmlns:x4=\"" + spotInkUri + "/2\">\n"
             + usualInk() + "</cc:CustomResources>" + end
         << Cxf3Recognition::RootLine << QStringList() << firstLineReason;
     // Read by its root line, such a file is a file of colour objects.

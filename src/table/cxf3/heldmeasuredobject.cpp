@@ -1,4 +1,4 @@
-#include "measuredobject.h"
+#include "heldmeasuredobject.h"
 
 HeldMeasuredObject::HeldMeasuredObject(const MeasuredObject &object)
     : m_childIndex(object.childIndex)
@@ -27,9 +27,9 @@ MeasuredObject HeldMeasuredObject::view() const
     const auto view = [](const std::optional<HeldValues> &values) {
         std::optional<MeasuredObject::Values> viewed;
         if (values)
-            viewed = MeasuredObject::Values {
-                { values->texts[0], values->texts[1], values->texts[2] }, &values->conditionsId
-            };
+            viewed
+                = MeasuredObject::Values { { values->texts[0], values->texts[1], values->texts[2] },
+                      &values->conditionsId };
         return viewed;
     };
     MeasuredObject object;
