@@ -45,22 +45,23 @@ MeasuredRow measuredRow(const MeasuredObject &object,
         colour.spectrum = GivenColour::Spectrum { object.spectrum->startWavelength,
             object.spectrum->factors, conditionsOf(conditions, id), id };
     }
-    const QString objectName = textOf(object.name);
+    // An ink's row is named by the ink; its solid, by the object's name, in what it tells.
     const bool ofInk = !object.ink.empty();
     try {
         D50Values made = d50Values(colour, cxf3Terms());
-        MeasuredRow row { (ofInk ? textOf(object.ink) : objectName) + u'\t' + made.texts[0] + u'\t'
+        MeasuredRow row { textOf(ofInk ? object.ink : object.name) + u'\t' + made.texts[0] + u'\t'
                 + made.texts[1] + u'\t' + made.texts[2],
             made.asGiven ? *object.lab->conditionsId : QString(), std::move(made.source),
             std::move(made.note), QString() };
         if (ofInk) {
             const QString lesserTint = textOf(object.lesserTint);
-            row.source = inkSolidOrigin(objectName, lesserTint, row.source);
+            row.source = inkSolidOrigin(textOf(object.name), lesserTint, row.source);
             if (!lesserTint.isEmpty())
                 row.tintNote = lesserTintNote(lesserTint);
         }
         return row;
     } catch (const D50ValuesError &error) {
+        const QString objectName = textOf(object.name);
         throw KalidorError::at(path,
             (ofInk ? inkSolidLabel(textOf(object.ink), objectName)
                    : QStringLiteral("colour object \"%1\"").arg(objectName))
