@@ -514,6 +514,21 @@ void TestSpotInks::recognition_data()
     QTest::newRow("UTF-16 with its mark, root on the first line, with inks") << QByteArray(
         QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
             .encode(utf16Text)) << Cxf3Recognition::RootLine << inkRows << QString();
+    QTest::newRow("UTF-16 big-endian with its mark, root on the first line, with inks")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)
+                          .encode(utf16Text))
+        << Cxf3Recognition::RootLine << inkRows << QString();
+    // The file is searched 64 KiB at a time, the second piece from byte 65536 on and each after
+    // it keeping the last 61 bytes of the one before: a URI across two pieces is found all the
+    // same. The URI starts a byte after `before`.
+    for (const qsizetype before : { 65536 - 31, 65536 - 2, 131011 - 6, 131011 - 62 }) {
+        const QByteArray head = firstLine + objects + "<!-- ";
+        const QByteArray padding = QByteArray(
+            before - head.size() - 3 - QByteArray("<cc:CustomResources xmlns:x4=\"").size(), 'x');
+        const QByteArray bytes = head + padding + " -->" + inks + end;
+        QTest::addRow("the namespace's URI from byte %lld", qlonglong(bytes.indexOf(spotInkUri)))
+            << bytes << Cxf3Recognition::RootLine << inkRows << QString();
+    }
     QTest::newRow("the namespace named in a comment alone")
         << firstLine + objects + "<!-- " + spotInkUri + " -->" + end << Cxf3Recognition::RootLine
         << QStringList() << firstLineReason;
