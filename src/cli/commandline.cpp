@@ -19,7 +19,10 @@ const QString description = QStringLiteral(
     "(with --all-colours, every colour row). INPUT may also be an Adobe Swatch Exchange file\n"
     "(its Lab swatches, taken as D50; the others are passed over with a warning), an ICC\n"
     "named-colour profile (its colours' PCS values) or a CGATS measurement file (its Lab,\n"
-    "XYZ or spectral fields by the D50 rule), each colour a record whatever its name.\n"
+    "XYZ or spectral fields by the D50 rule), each colour a record whatever its name. A CxF3\n"
+    "file that characterises spot inks (CxF/X-4) gives a record per ink, named by its\n"
+    "SpotInkName, with its solid's D50 values (its tint of 100 on the substrate, else its\n"
+    "highest there, warned of); it is read without --any-cxf3.\n"
     "OUTPUT is written in Windows-1252 with CR LF line ends and stays the same file (its\n"
     "links, owner and mode); \"-\" writes the same bytes to standard output. A run that fails\n"
     "writes nothing.\n\n"
@@ -52,7 +55,8 @@ const QString exitStatusText = QStringLiteral(
     "  2  INPUT cannot be read: it cannot be opened, holds invalid UTF-8 after a UTF-8 mark,\n"
     "     or is a CxF3 file that is not well-formed XML or lacks an L, A or B value (with\n"
     "     --d50: or a spectrum or XYZ values that give them, or give values far outside\n"
-    "     any colour); or is a swatch file, a profile or a CGATS file that is damaged (the\n"
+    "     any colour), or whose spot-ink data names no object or has no set on the\n"
+    "     substrate; or is a swatch file, a profile or a CGATS file that is damaged (the\n"
     "     position and what are named); or\n"
     "     memory ran out while converting it (free memory or raise the limit, and run again).\n"
     "  3  INPUT is no colour file the converter reads (a text colour table, a CxF3 file, an\n"
@@ -117,8 +121,8 @@ int CommandLine::run(const QStringList &arguments) const
     const QCommandLineOption verbose(
         QStringLiteral("verbose"),
         QStringLiteral("Report the counts of rows and records, and where each record's values "
-                       "came from when a rule made them (a swatch file, a profile, a CGATS file, "
-                       "--d50)."));
+                       "came from when a rule made them (spot inks, a swatch file, a profile, a "
+                       "CGATS file, --d50)."));
     const QCommandLineOption strict(QStringLiteral("strict"),
         QStringLiteral("Treat any warning as a failure: exit with status 6 and write nothing."));
     const QCommandLineOption quiet(

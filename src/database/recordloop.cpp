@@ -31,7 +31,7 @@ RecordLoop::RecordLoop(RowSelection selection)
 {
 }
 
-const QString *RecordLoop::noteOf(qsizetype index) const
+const QStringList *RecordLoop::noteOf(qsizetype index) const
 {
     if (!m_notes)
         return nullptr;

@@ -17,7 +17,7 @@ struct ColourRow {
     qsizetype index; // in the table
     qint64 fileLine;
     const QString &line;
-    const QString *note; // what the reader saw about the row's values, if anything
+    const QStringList *notes; // what the reader saw about the row's values, if anything
     const QString *nestedNote; // the colour object nested in the row's, if the reader noted it
     RecordLoop &loop;
 
@@ -61,7 +61,7 @@ public:
 private:
     friend struct ColourRow;
 
-    const QString *noteOf(qsizetype index) const;
+    const QStringList *noteOf(qsizetype index) const;
     const QStringList &fieldsOf(const QString &line);
 
     const NumberedLines *m_table = nullptr;

@@ -16,6 +16,7 @@ enum class WarningKind {
     Spectrum, // the Lab values given differ from those of the spectrum the record gives
     Control, // the name holds a control character
     Nested, // the colour object holds another, which is passed over
+    Tint, // a spot ink's values are those of a lesser tint than its solid of 100 %
 };
 
 // A short identifier of `kind` that stays the same from version to version.
@@ -46,6 +47,8 @@ inline QString warningKindName(WarningKind kind)
         return QStringLiteral("control");
     case WarningKind::Nested:
         return QStringLiteral("nested");
+    case WarningKind::Tint:
+        return QStringLiteral("tint");
     }
     Q_UNREACHABLE();
 }

@@ -198,8 +198,10 @@ void RecordChecker::checkRow(const ColourRow &colourRow)
     // In the order the records made while a file is read get them.
     if (colourRow.nestedNote)
         warn(WarningKind::Nested, *colourRow.nestedNote);
-    if (colourRow.note)
-        warn(WarningKind::Conditions, *colourRow.note);
+    if (colourRow.notes) {
+        for (const QString &note : *colourRow.notes)
+            warn(WarningKind::Conditions, note);
+    }
     ++m_records;
 }
 

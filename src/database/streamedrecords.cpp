@@ -46,6 +46,8 @@ void StreamedRecords::take(const SourceRow &row, qsizetype tableLine)
             m_conditionNotes.add(record, row.conditionsId);
             if (!row.note.isEmpty())
                 m_checker.noteRecord(record, row.note, WarningKind::Spectrum);
+            if (!row.tintNote.isEmpty())
+                m_checker.noteRecord(record, row.tintNote, WarningKind::Tint);
             if (!row.nestedNote.isEmpty())
                 m_checker.noteRecord(record, row.nestedNote, WarningKind::Nested);
         } catch (const ListIndexError &error) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "table/cxf3/cxf3values.h"
+#include "table/cxf3/spotinks.h"
 
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class InputFile;
@@ -23,6 +25,9 @@ enum class Cxf3Recognition {
 struct ReadOptions {
     Cxf3Recognition recognition = Cxf3Recognition::RootLine;
     Cxf3Values values = Cxf3Values::AsGiven;
+    // Set by the opening for a second reading of a CxF3 file whose first found spot inks: a row
+    // per ink, of its solid alone (see scanColourObjects).
+    std::shared_ptr<const SpotInks> spotInks {};
 };
 
 // Whether a colour source reads a file.
@@ -34,6 +39,10 @@ struct SourceVerdict {
     qint64 line = 0;
     // Not read, but it would be with the host's opt-in (the converter's --any-cxf3).
     bool readWithOptIn = false;
+    // Read only to learn whether it holds what makes it one (a CxF3 file with spot-ink data
+    // whose root start tag the line rule passes over): when its read finds spot inks it is
+    // read; else it is not, for the reasons above.
+    bool onTrial = false;
 };
 
 // One kind of colour file: it tells whether it reads a file, and reads it into rows. The

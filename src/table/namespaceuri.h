@@ -7,6 +7,9 @@ namespace NamespaceUri {
 
 // The namespace of CxF3's core elements, as published with the standard.
 inline constexpr QStringView cxf3Core(u"http://colorexchangeformat.com/CxF3-core");
+// The namespace of the spot-ink characterisation that a CxF/X-4 file keeps in CustomResources.
+inline constexpr QStringView cxf3SpotInks(
+    u"http://colorexchangeformat.com/CxF3-SpotInkCharacterisation");
 
 // Two URIs name the same namespace when they match with the letters A to Z in either case;
 // every other character, non-ASCII letters included, must be the same.

@@ -22,6 +22,20 @@
 // conditions come last in a CxF3 file, so the rows are made as if it listed none; when its
 // conditions change any row, the consumer forgets them and the open file is read once more, with
 // them known.
+//
+// A CxF3 file's spot inks (CxF/X-4) come after its objects too: the first reading hands on every
+// object and notes the inks as it meets them (RowQueue::ReadEnd::spotInks). The consumer then
+// forgets its rows and the open file is read once more with the inks and the measuring
+// conditions known:
+//
+//   takes the rows, each an ink named by   <----   reads only the objects an ObjectRef names,
+//   its SpotInkName, and makes their D50           holds the inks' solids, and once the objects
+//   values as for any CxF3 object                  are read hands them on in the order of the
+//                                                  inks; fails on an ObjectRef naming no object
+//
+// A file whose root line is not found but whose bytes name the spot-ink namespace is read on
+// trial (SourceVerdict::onTrial): unless its first reading finds spot inks, it is not
+// recognised.
 
 #include "opencolourtable.h"
 
@@ -111,7 +125,7 @@ public:
         : m_source(source)
         , m_rows(consumer.queueBound())
     {
-        if (options.values == Cxf3Values::D50)
+        if (options.values == Cxf3Values::D50 || options.spotInks)
             m_measured.emplace(file.path(), std::move(known));
         m_done = std::async(std::launch::async,
             [this, &file, options] { m_source.read(file, m_rows, options, m_stopRequested); });
@@ -131,7 +145,7 @@ public:
         if (!made)
             return std::nullopt;
         return SourceRow { object.childIndex, object.line, made->text, made->conditionsId,
-            made->source, made->note };
+            made->source, made->note, QString(), made->tintNote };
     }
     // Once every row is taken: the D50 rows were made as if the file listed no measuring
     // conditions, and its conditions change them (see MeasuredRows::voidedBy). The file is to
@@ -256,10 +270,29 @@ OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObse
     KeptRows kept;
     if (!consumer && !reading->source().writesHeaderLine())
         kept.lines.reserve(reading->source().expectedRows(file));
-    const bool namedColours = reading->source().rowsAreNamedColours();
+    bool namedColours = reading->source().rowsAreNamedColours();
     taker.expectRows(reading->source().expectedRows(file), namedColours);
     takeRows(*reading, taker, !consumer, kept);
-    if (reading->mustBeReadAgain()) {
+    const std::shared_ptr<const SpotInks> spotInks = reading->rows().end().spotInks;
+    if (spotInks) {
+        if (spotInks->failure)
+            throw *spotInks->failure;
+        // The spot inks come after the objects: the file is read again for their solids alone,
+        // each a named colour.
+        ReadOptions inkOptions = options;
+        inkOptions.spotInks = spotInks;
+        QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
+        taker.restart();
+        namedColours = true;
+        taker.expectRows(qsizetype(spotInks->inks.size()), namedColours);
+        kept = {};
+        reading = std::make_unique<Reading>(
+            reading->source(), file, inkOptions, taker, std::move(conditions));
+        takeRows(*reading, taker, !consumer, kept);
+    } else if (verdicts[chosen].onTrial) {
+        verdicts[chosen].reads = false;
+        return notRecognised(path, sources, verdicts);
+    } else if (reading->mustBeReadAgain()) {
         // The rows were made before the measuring conditions that change them were read.
         QHash<QString, MeasuringConditions> conditions = reading->rows().end().conditions;
         taker.restart();

@@ -28,7 +28,7 @@ struct OpenedTable {
     // What the read passed over in the file, once each (a swatch that states no CIELAB
     // values): a warning each, which belongs to no record.
     QStringList passedOver;
-    // Every row is a named colour (see ColourSource::rowsAreNamedColours).
+    // Every row is a named colour (see ColourSource::rowsAreNamedColours), as a spot ink is.
     bool rowsAreNamedColours = false;
     // When not recognised: the path and why, for a host that tells it. A file that comes near
     // a kind says where and what differs.
@@ -57,7 +57,9 @@ struct OpenedTable {
 // consumer asks it to. What the consumer made counts only when the table is recognised: the
 // read may fail later in the file. A consumer of D50 values may take the rows twice, restarted
 // in between, when the file's measuring conditions change them; an object whose D50 values
-// cannot be made is the opening's failure.
+// cannot be made is the opening's failure. A CxF3 file that holds spot inks is read twice as
+// well: its table is a row per ink (see SpotInk), and the consumer takes the rows of the first
+// reading, is restarted, and told that the inks' rows are named colours before it takes them.
 // Throws KalidorError when the file cannot be read, or its source fails.
 OpenedTable openColourTable(const QString &path, XmlDocument &document, LoopObserver &observer,
     const ReadOptions &options = {}, RowConsumer *consumer = nullptr);

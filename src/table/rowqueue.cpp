@@ -79,6 +79,8 @@ void RowQueue::addMeasured(const MeasuredObject &object)
         object.spectrum ? object.spectrum->startWavelength : std::string_view());
     append(Measured::Factors, object.spectrum ? object.spectrum->factors : std::string_view());
     appendValues(object.xyz, Measured::X);
+    append(Measured::Ink, object.ink);
+    append(Measured::LesserTint, object.lesserTint);
     measured.hasLab = object.lab.has_value();
     measured.hasSpectrum = object.spectrum.has_value();
     measured.hasXyz = object.xyz.has_value();
@@ -224,6 +226,8 @@ MeasuredObject RowQueue::Batch::measuredObject(const Entry &entry, std::size_t t
             text(Measured::Factors), &conditionsIds[made.conditions[1]] };
     if (made.hasXyz)
         object.xyz = values(Measured::X, made.conditions[2]);
+    object.ink = text(Measured::Ink);
+    object.lesserTint = text(Measured::LesserTint);
     return object;
 }
 

@@ -4,6 +4,7 @@
 #include "table/cxf3/cxf3values.h"
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuringconditions.h"
+#include "table/cxf3/spotinks.h"
 #include "table/sourcerow.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,10 +80,13 @@ public:
         // The colour that could not be read: the read ended there, after the rows before it.
         std::optional<KalidorError> failure {};
         // Of a CxF3 file: the measuring conditions whose TristimulusSpec names another
-        // illuminant or observer than D50 with 2° (see ColourObjects), and for D50 values
-        // every set of them, by Id.
+        // illuminant or observer than D50 with 2° (see ColourObjects), and every set of them,
+        // by Id.
         QHash<QString, QString> otherConditions {};
         QHash<QString, MeasuringConditions> conditions {};
+        // Of a CxF3 file that holds spot-ink data: its spot inks, or why they cannot be read;
+        // null for a file without.
+        std::shared_ptr<const SpotInks> spotInks {};
         // What the read passed over that makes no row, told once for the file, in its order:
         // "swatch 3 "Paper" is given in RGB, which states no CIELAB values: it is passed over".
         QStringList notes {};
@@ -140,7 +145,20 @@ private:
         // An object added by addMeasured: its texts follow one another in `texts` from where its
         // entry's text starts, in the order of `Text`.
         struct Measured {
-            enum Text { Name, L, A, B, StartWavelength, Factors, X, Y, Z, TextCount };
+            enum Text {
+                Name,
+                L,
+                A,
+                B,
+                StartWavelength,
+                Factors,
+                X,
+                Y,
+                Z,
+                Ink,
+                LesserTint,
+                TextCount
+            };
             std::array<std::uint32_t, TextCount> ends; // from the start of the entry's text
             bool hasLab;
             bool hasSpectrum;

@@ -22,4 +22,6 @@ struct SourceRow {
     // What its record should warn of about the file around it (a colour object passed over
     // inside it).
     QString nestedNote {};
+    // Of a spot ink's row: what its record should warn of about the tint its values come from.
+    QString tintNote {};
 };

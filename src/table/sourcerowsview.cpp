@@ -23,8 +23,15 @@ NumberedLines appendSourceRows(const ColourObjects &read, LoopObserver &observer
     // Only colours are listed: a position without a row (a CxF3 child without a Name) gets no
     // progress check and no yield either; one at an update point leaves the indicator where it
     // is.
+    // In the order the records made while a file is read get them.
+    const auto addNote = [notes](qsizetype row, const QString &note) {
+        if (notes && !note.isEmpty())
+            (*notes)[row].append(note);
+    };
     ConditionNotes conditionNotes;
     for (const SourceRow &row : read.rows) {
+        addNote(lines.size(), row.note);
+        addNote(lines.size(), row.tintNote);
         conditionNotes.add(lines.size(), row.conditionsId);
         if (nested && !row.nestedNote.isEmpty())
             nested->emplace(NestedObjectNote { lines.size(), row.nestedNote });
@@ -37,9 +44,7 @@ NumberedLines appendSourceRows(const ColourObjects &read, LoopObserver &observer
         }
         observer.yieldSlice();
     }
-    if (notes)
-        conditionNotes.forEachNote(read.otherConditions,
-            [notes](qsizetype row, const QString &note) { notes->insert(row, note); });
+    conditionNotes.forEachNote(read.otherConditions, addNote);
     if (read.failure)
         throw *read.failure;
 

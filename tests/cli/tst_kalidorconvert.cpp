@@ -185,6 +185,9 @@ private slots:
     void nestedObjects();
     void cxf3MeasuringConditions();
     void cxf3ValuesOnOneLine();
+    void spotInks_data();
+    void spotInks();
+    void spotInksReported();
     void help_data();
     void help();
     void version();
@@ -1694,6 +1697,80 @@ void TestKalidorConvert::measuredSample()
     QCOMPARE(QString::fromUtf8(strict.standardError),
         u"kalidor-convert: "_s + sample
             + u": line 2: the cc:CxF start tag must end its line; use --any-cxf3 to accept it\n"_s);
+}
+
+void TestKalidorConvert::spotInks_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("records");
+    // Standard error, "%in" standing for the fixture.
+    QTest::addColumn<QString>("told");
+
+    const QString noFullTint = u"%in: line 10: \"Pastel Green\": no tint of 100 %; its values are "
+                               "those of its highest tint, 95 %\n"_s;
+    // Every ink makes a record, KALIDOR or not, and the D50 rule made their values, so
+    // --verbose says where each comes from without --d50.
+    QTest::newRow("two inks, verbose")
+        << u"two-inks.cxf"_s << QStringList { u"--verbose"_s } << 0
+        << QByteArray("Reflex Blue,25.50,12.25,-55\r\nWarm Red,48.20,66.5,47.25\r\n")
+        << u"%in: line 23: \"Reflex Blue\": values of its solid (colour object \"Reflex Blue "
+           "100\"), as given\n"
+           "%in: line 8: \"Warm Red\": values of its solid (colour object \"Warm Red 100\"), as "
+           "given\n"
+           "kalidor-convert: %in: 3 lines in the colour table, 2 records written to standard "
+           "output\n"_s;
+    QTest::newRow("no tint of 100 %")
+        << u"no-full-tint.cxf"_s << QStringList() << 0
+        << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n") << noFullTint;
+    QTest::newRow("no tint of 100 %, strict")
+        << u"no-full-tint.cxf"_s << QStringList { u"--strict"_s } << 6 << QByteArray()
+        << noFullTint
+            + u"kalidor-convert: %in: 1 warning with --strict, so nothing "
+              "was written\n"_s;
+    QTest::newRow("root on the first line, without --any-cxf3")
+        << u"root-first-line.cxf"_s << QStringList { u"--quiet"_s } << 0
+        << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n") << QString();
+    QTest::newRow("broken reference")
+        << u"broken-reference.cxf"_s << QStringList() << 2 << QByteArray()
+        << u"kalidor-convert: %in: line 33: spot ink \"Pastel Green\": its ObjectRef \"g70\" "
+           "names no colour object of the ObjectCollection\n"_s;
+}
+
+// A CxF3 file that characterises spot inks makes a record per ink, without an opt-in.
+void TestKalidorConvert::spotInks()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, told);
+    const QString input = QStringLiteral(KALIDOR_TEST_DATA "/cxf-x4/") + fixture;
+    const Run run = runConverter(options + QStringList { input, u"-"_s });
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.standardOutput, records);
+    QCOMPARE(QString::fromUtf8(run.standardError), QString(told).replace(u"%in"_s, input));
+}
+
+// The report gives each ink's source and the kind of its warning.
+void TestKalidorConvert::spotInksReported()
+{
+    const Run run = runConverter({ u"--quiet"_s, u"--report"_s, expand(u"%dir/report.json"_s),
+        QStringLiteral(KALIDOR_TEST_DATA "/cxf-x4/no-full-tint.cxf"), expand(u"%out"_s) });
+    QCOMPARE(run.status, 0);
+    const QJsonArray records = QJsonDocument::fromJson(readFile(expand(u"%dir/report.json"_s)))
+                                   .object()
+                                   .value(u"records"_s)
+                                   .toArray();
+    QCOMPARE(records.size(), 1);
+    const QJsonObject record = records.first().toObject();
+    QCOMPARE(record.value(u"name"_s).toString(), u"Pastel Green"_s);
+    QCOMPARE(record.value(u"source"_s).toString(),
+        u"of its tint of 95 % (colour object \"Pastel Green 95\"), as given"_s);
+    const QJsonArray warnings = record.value(u"warnings"_s).toArray();
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().toObject().value(u"kind"_s).toString(), u"tint"_s);
 }
 
 void TestKalidorConvert::help_data()

@@ -49,10 +49,12 @@ inline QString notRecognised(const OpenedTable &table)
     return QStringLiteral("not recognised: ") + table.notRecognisedReason;
 }
 
-// The records of `table` built, encoded and checked, as the window converts a table it holds.
+// The records of `table` built, encoded and checked, as the window converts a table it holds:
+// of every row of a table whose rows are all named colours.
 inline QString ofTable(
-    const OpenedTable &table, RecordForm form, TextEncoding encoding, RowSelection selection)
+    const OpenedTable &table, RecordForm form, TextEncoding encoding, RowSelection asked)
 {
+    const RowSelection selection = table.recordRows(asked);
     SilentObserver observer;
     const NumberedLines records = BuildSpecialColors(table.lines, form, observer, selection);
     return described(table.lines.size(), records.size(), encodeLines(records.lines, encoding),

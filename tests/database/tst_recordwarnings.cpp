@@ -200,19 +200,21 @@ void TestRecordWarnings::readerNotesJoinTheirRow()
     table.append(u"KALIDOR A\t1\t2\t3"_s, 12);
     table.append(u"Paper\t1\t2\t3"_s, 20);
     table.append(u"KALIDOR B\t1000\t2\t3"_s, 40);
-    // Notes go by the row's index in the table; one on a row that makes no record is dropped.
-    const RowNotes notes { { 2, u"not a record"_s }, { 3, u"for D65"_s } };
+    // Notes go by the row's index in the table, each a warning of its own, in order; one on a
+    // row that makes no record is dropped.
+    const RowNotes notes { { 2, { u"not a record"_s } },
+        { 3, { u"for D65"_s, u"no tint of 100 %"_s } } };
     QCOMPARE(described(checkRecords(table, RecordForm::Csv, TextEncoding::DefaultCodePage, notes)),
         (QStringList { u"40, 1: KALIDOR B: L* 1000 is outside 0 to 100, which no surface colour "
                        "has"_s,
-            u"40, 1: KALIDOR B: for D65"_s }));
+            u"40, 1: KALIDOR B: for D65"_s, u"40, 1: KALIDOR B: no tint of 100 %"_s }));
 }
 
 void TestRecordWarnings::notesAfterTheRowsTakeTheirPlace()
 {
     const QStringList rows { u"KALIDOR A\t1000\t2\t3"_s, u"KALIDOR B\t1\t2\t3"_s,
         u"KALIDOR A\t1\tx\t3"_s, u"KALIDOR C\t1\t2\t3"_s };
-    const RowNotes notes { { 1, u"first"_s }, { 2, u"second"_s }, { 3, u"third"_s } };
+    const RowNotes notes { { 1, { u"first"_s } }, { 2, { u"second"_s } }, { 3, { u"third"_s } } };
     NumberedLines table { { header }, { 0 } };
     for (qsizetype i = 0; i < rows.size(); ++i)
         table.append(rows.at(i), 10 * (i + 1));
@@ -224,7 +226,7 @@ void TestRecordWarnings::notesAfterTheRowsTakeTheirPlace()
         // Out of order, as a reader may find them.
         if (notesLater) {
             for (const qsizetype row : { 3, 1, 2 })
-                checker.noteRecord(row - 1, notes.value(row));
+                checker.noteRecord(row - 1, notes.value(row).first());
         }
         return described(checker.takeWarnings());
     };

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void aKindAddedToTheListGoesThroughBothHosts();
     void everyFixtureTheSameFromBothHosts_data();
     void everyFixtureTheSameFromBothHosts();
+    void spotInksInTheWindow_data();
+    void spotInksInTheWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -287,7 +289,8 @@ void TestHostsAgree::everyFixtureTheSameFromBothHosts_data()
             + QDir(data.filePath(u"table"_s)).entryInfoList(QDir::Files, QDir::Name)
             + QDir(data.filePath(u"colour-cxf"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)
             + QDir(data.filePath(u"ase"_s)).entryInfoList({ u"*.ase"_s }, QDir::Files)
-            + QDir(data.filePath(u"cgats"_s)).entryInfoList({ u"*.txt"_s }, QDir::Files)) {
+            + QDir(data.filePath(u"cgats"_s)).entryInfoList({ u"*.txt"_s }, QDir::Files)
+            + QDir(data.filePath(u"cxf-x4"_s)).entryInfoList({ u"*.cxf"_s }, QDir::Files)) {
         for (const RecordForm form : { RecordForm::Csv, RecordForm::Legacy }) {
             const QString name
                 = fixture.fileName() + (form == RecordForm::Csv ? u", CSV"_s : u", legacy"_s);
@@ -345,6 +348,63 @@ void TestHostsAgree::everyFixtureTheSameFromBothHosts()
     }
     for (qsizetype i = 0; i < result.records; ++i)
         QCOMPARE(marked->markOf(int(i)), byConverterWarnings.value(i));
+}
+
+void TestHostsAgree::spotInksInTheWindow_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QStringList>("marks");
+
+    const QDir data(QStringLiteral(KALIDOR_TEST_DATA "/cxf-x4"));
+    // The window reads CxF3 values as given, yet an ink's are by the D50 rule: Corporate Teal's
+    // solid gives a spectrum alone, which would fail the read of its objects.
+    QTest::newRow("KALIDOR CxF3 file")
+        << data.filePath(u"kalidor-window.cxf"_s)
+        << QStringList { u"Name\tL*\ta*\tb*"_s, u"Corporate Teal\t66.275\t-28.585\t-16.133"_s,
+               u"KALIDOR Violet\t31.75\t41.5\t-48.25"_s }
+        << QByteArray("Corporate Teal,66.275,-28.585,-16.133\r\n"
+                      "KALIDOR Violet,31.75,41.5,-48.25\r\n")
+        << QStringList { QString(), QString() };
+    QTest::newRow("no tint of 100 %")
+        << data.filePath(u"no-full-tint.cxf"_s)
+        << QStringList { u"Name\tL*\ta*\tb*"_s, u"Pastel Green\t70.25\t-38.5\t17.75"_s }
+        << QByteArray("Pastel Green,70.25,-38.5,17.75\r\n")
+        << QStringList { u"no tint of 100 %; its values are those of its highest tint, 95 %"_s };
+}
+
+// A CxF3 file that characterises spot inks shows a row per ink under the header line, each with
+// its swatch whatever its name, and Convert makes a record of each.
+void TestHostsAgree::spotInksInTheWindow()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, table);
+    QFETCH(QByteArray, records);
+    QFETCH(QStringList, marks);
+    const QString byWindow = m_dir.filePath(u"inks-window.csv"_s);
+    QFile::remove(byWindow);
+    WindowFixture window;
+    QVERIFY(window.exposed);
+    window.dialogs->openAnswers = { fixture };
+    window.dialogs->saveAnswers = { byWindow };
+    window.press("btnOpenKalidorFile");
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(window.lines("memoKalidor"), table);
+    const auto *swatches
+        = window.child<ReadOnlyLinesView>("memoKalidor")->findChild<SwatchMargin *>();
+    for (int row = 1; row < table.size(); ++row)
+        QVERIFY2(swatches->swatchOf(row), qPrintable(table.at(row)));
+    QVERIFY(window.child<QTabWidget>("TabControl1")->isTabEnabled(1));
+
+    window.press("buttonConvertDelvane");
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(readBytes(byWindow), records);
+    QCOMPARE(window.lines("memoDelvaneSpecialColors"),
+        QString::fromUtf8(records).split(u"\r\n"_s, Qt::SkipEmptyParts));
+    const auto *marked = window.child<EditableLinesView>("memoDelvaneSpecialColors");
+    for (int i = 0; i < marks.size(); ++i)
+        QCOMPARE(marked->markOf(i), marks.at(i));
 }
 
 QTEST_MAIN(TestHostsAgree)

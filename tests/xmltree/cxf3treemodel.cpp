@@ -108,7 +108,7 @@ Cxf3ReadOutcome readCxf3ByTree(const QString &path)
         const QString conditions = lab.attribute(u"ColorSpecification");
         const auto other = others.constFind(conditions);
         if (other != others.cend())
-            outcome.notes.insert(rows,
+            outcome.notes[rows].append(
                 QStringLiteral("its Lab values are for %1 (ColorSpecification \"%2\"), yet "
                                "the record gives them as D50 with the 2\u00B0 observer")
                     .arg(*other, conditions));

@@ -2,12 +2,14 @@
 
 #include "base/kalidorerror.h"
 #include "table/cxf3/measuringconditions.h"
+#include "table/cxf3/spotinks.h"
 #include "table/sourcerow.h"
 
 #include <QHash>
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <optional>
 
 // What the CxF3 reader takes from a file: the children of Resources/ObjectCollection, each
@@ -28,6 +30,8 @@ struct ColourObjects {
     // another illuminant or observer than D50 with 2°, and what it names (see
     // otherThanD50TwoDegree). Of several with one Id, the last that is not D50 with 2°.
     QHash<QString, QString> otherConditions;
-    // For D50 values: the measuring conditions listed, by Id (the last of several with one Id).
+    // The measuring conditions listed, by Id (the last of several with one Id).
     QHash<QString, MeasuringConditions> conditions;
+    // Of a file that holds spot-ink data: its spot inks, or why they cannot be read.
+    std::shared_ptr<const SpotInks> spotInks;
 };

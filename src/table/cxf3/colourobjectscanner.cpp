@@ -4,6 +4,9 @@
 #include "table/cxf3/measuredobject.h"
 #include "table/cxf3/measuringconditions.h"
 #include "table/cxf3/namespacescope.h"
+#include "table/cxf3/spotinkcollector.h"
+#include "table/cxf3/spotinks.h"
+#include "table/cxf3/spotinksolids.h"
 #include "table/cxf3/xmlcontenthandler.h"
 #include "table/cxf3/xmlfilereader.h"
 #include "table/cxf3/xmlwhitespace.h"
@@ -16,6 +19,8 @@
 #include <array>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,7 +134,6 @@ struct ConditionsState {
     bool hasTristimulus = false;
     ValueContent illuminant;
     ValueContent observer;
-    // Collected only for D50 values.
     ValueContent method;
     bool hasMeasurementSpec = false;
     ValueContent measurementType;
@@ -151,14 +155,30 @@ QString attributeText(const char **attributes, const char *name)
 
 class ColourObjectScanner final : public XmlContentHandler {
 public:
-    ColourObjectScanner(XmlFileReader &reader, RowQueue *handOn, Cxf3Values values)
+    ColourObjectScanner(
+        XmlFileReader &reader, RowQueue *handOn, Cxf3Values values, const SpotInks *inks)
         : m_reader(reader)
         , m_handOn(handOn)
-        , m_collectsMeasurements(values == Cxf3Values::D50)
+        , m_collectsMeasurements(values == Cxf3Values::D50 || inks)
+        , m_spotInks(reader.path())
     {
+        if (inks)
+            m_solids.emplace(*inks);
     }
 
-    ColourObjects take() { return std::move(m_result); }
+    // Once the file is read: what it gave. Of the solids of known spot inks, the rows go to
+    // `handOn` in the order of the inks; throws KalidorError when an ObjectRef names no object.
+    ColourObjects take()
+    {
+        if (m_spotInks.found())
+            m_result.spotInks = std::make_shared<const SpotInks>(m_spotInks.take());
+        if (m_solids) {
+            m_solids->throwUnfound(m_reader.path());
+            if (!m_result.failure)
+                m_solids->handOn(*m_handOn);
+        }
+        return std::move(m_result);
+    }
 
     void startElement(const char *name, const char **attributes) override
     {
@@ -175,7 +195,7 @@ public:
         case Role::Root:
             if (!m_resourcesFound && enterIfMatches(element, "Resources", Role::Resources))
                 m_resourcesFound = true;
-            else
+            else if (!enterCustomResources(element))
                 skip();
             break;
         case Role::Resources:
@@ -184,7 +204,7 @@ public:
             else if (!m_conditionsListFound
                 && enterIfMatches(element, "ColorSpecificationCollection", Role::ConditionsList))
                 m_conditionsListFound = true;
-            else
+            else if (!enterCustomResources(element))
                 skip();
             break;
         case Role::Collection:
@@ -221,25 +241,23 @@ public:
             if (!m_conditions.hasTristimulus
                 && enterIfMatches(element, "TristimulusSpec", Role::Tristimulus))
                 m_conditions.hasTristimulus = true;
-            else if (m_collectsMeasurements && !m_conditions.hasMeasurementSpec
+            else if (!m_conditions.hasMeasurementSpec
                 && enterIfMatches(element, "MeasurementSpec", Role::MeasurementSpec))
                 m_conditions.hasMeasurementSpec = true;
             else
                 skip();
             break;
         case Role::Tristimulus:
-            if (m_collectsMeasurements)
-                startValue(element,
-                    { { "Illuminant", &m_conditions.illuminant },
-                        { "Observer", &m_conditions.observer },
-                        { "Method", &m_conditions.method } });
-            else
-                startValue(element,
-                    { { "Illuminant", &m_conditions.illuminant },
-                        { "Observer", &m_conditions.observer } });
+            startValue(element,
+                { { "Illuminant", &m_conditions.illuminant },
+                    { "Observer", &m_conditions.observer }, { "Method", &m_conditions.method } });
             break;
         case Role::MeasurementSpec:
             startMeasurementSpecChild(element);
+            break;
+        case Role::CustomResources:
+        case Role::SpotInkData:
+            startSpotInkElement(element);
             break;
         case Role::Value:
             endRun();
@@ -263,6 +281,8 @@ public:
             finishObject();
         else if (frame.role == Role::Conditions)
             finishConditions();
+        else if (frame.role == Role::SpotInkData)
+            m_spotInks.end();
         m_scope.restore(frame.scopeMark);
         m_frames.pop_back();
         updateCharacterDataWanted();
@@ -321,6 +341,8 @@ private:
         MeasurementSpec,
         Xyz,
         Value,
+        CustomResources,
+        SpotInkData, // an element the spot-ink collector takes
     };
 
     // An element on the path from the root to a value, open now.
@@ -397,6 +419,10 @@ private:
     {
         endRun();
         const int index = addCollectionChild();
+        if (m_solids) {
+            startSolidOfInk(element, index);
+            return;
+        }
         // After a failure only the children are counted: the read ends there.
         const char *objectName
             = m_result.failure ? nullptr : attributeValue(element.attributes, "Name");
@@ -404,6 +430,25 @@ private:
             skip();
             return;
         }
+        startObject(element, index, objectName);
+    }
+
+    // With the spot inks known, only their solids are read, named by their Name or else their
+    // Id; every object an ObjectRef may name is looked at.
+    void startSolidOfInk(const Element &element, int index)
+    {
+        const char *id
+            = isChild(element, "Object") ? attributeValue(element.attributes, "Id") : nullptr;
+        if (!id || !m_solids->meet(id) || m_result.failure) {
+            skip();
+            return;
+        }
+        const char *objectName = attributeValue(element.attributes, "Name");
+        startObject(element, index, objectName ? objectName : id);
+    }
+
+    void startObject(const Element &element, int index, const char *objectName)
+    {
         m_object.childIndex = index;
         m_object.line = m_reader.currentLine();
         m_object.name.assign(objectName);
@@ -494,6 +539,29 @@ private:
         startValue(element, { { "MeasurementType", &m_conditions.measurementType } });
     }
 
+    // A CustomResources element is read for the spot-ink data it may hold, unless the spot inks
+    // are known.
+    bool enterCustomResources(const Element &element)
+    {
+        return !m_solids && enterIfMatches(element, "CustomResources", Role::CustomResources);
+    }
+
+    // The spot-ink collector looks at the element, whatever its namespace, and takes it or not.
+    void startSpotInkElement(const Element &element)
+    {
+        const std::size_t mark = m_scope.mark();
+        m_scope.declare(element.attributes);
+        const NamespaceScope::Binding binding = m_scope.bindingOf(element.name);
+        if (!m_spotInks.start(
+                m_scope.uri(binding), element.local, element.attributes, m_reader.currentLine())) {
+            m_scope.restore(mark);
+            skip();
+            return;
+        }
+        m_frames.push_back(Frame { Role::SpotInkData, binding, mark });
+        updateCharacterDataWanted();
+    }
+
     // Enters the element as the value of the first candidate whose name it has and that is not
     // found yet; passes over it otherwise.
     void startValue(const Element &element,
@@ -528,11 +596,11 @@ private:
             m_conditions.illuminant.trimmedText(), m_conditions.observer.trimmedText());
         if (!other.isEmpty())
             m_result.otherConditions.insert(m_conditions.id, other);
-        if (m_collectsMeasurements)
-            m_result.conditions.insert(m_conditions.id,
-                { m_conditions.illuminant.trimmedText(), m_conditions.observer.trimmedText(),
-                    m_conditions.method.trimmedText(), m_conditions.measurementType.trimmedText(),
-                    m_conditions.startWavelength, m_conditions.increment });
+        // Listed whatever values are asked for, since a file's spot inks take D50 values.
+        m_result.conditions.insert(m_conditions.id,
+            { m_conditions.illuminant.trimmedText(), m_conditions.observer.trimmedText(),
+                m_conditions.method.trimmedText(), m_conditions.measurementType.trimmedText(),
+                m_conditions.startWavelength, m_conditions.increment });
     }
 
     // The last Id that one kind of element referred to, kept as the QString that rows share.
@@ -664,10 +732,16 @@ private:
         const QString problem = objectProblem();
         if (!problem.isEmpty()) {
             // The object's name, as its row would give it, tells the operator which one.
+            const QString object = QString::fromStdString(m_row);
             m_result.failure = KalidorError::at(m_reader.path(),
-                QStringLiteral("colour object \"%1\": %2")
-                    .arg(QString::fromStdString(m_row), problem),
+                (m_solids ? inkSolidLabel(m_solids->inkOfSolid(), object)
+                          : QStringLiteral("colour object \"%1\"").arg(object))
+                    + QStringLiteral(": ") + problem,
                 m_object.line);
+            return;
+        }
+        if (m_solids) {
+            m_solids->hold(measuredObject());
             return;
         }
         if (m_handOn && !m_object.nestedNote.isEmpty())
@@ -720,6 +794,9 @@ private:
     RowQueue *m_handOn;
     const bool m_collectsMeasurements;
     ColourObjects m_result;
+    SpotInkCollector m_spotInks;
+    // With the spot inks known: their solids.
+    std::optional<SpotInkSolids> m_solids;
     // For D50 values: an object's values kept to one line.
     std::array<std::string, 3> m_labTexts;
     std::array<std::string, 3> m_xyzTexts;
@@ -749,11 +826,11 @@ private:
 } // namespace
 
 ColourObjects scanColourObjects(const InputFile &file, const std::atomic<bool> *stopRequested,
-    RowQueue *handOn, Cxf3Values values)
+    RowQueue *handOn, Cxf3Values values, const SpotInks *inks)
 {
     XmlFileReader reader(file, stopRequested);
-    Q_ASSERT(handOn || values == Cxf3Values::AsGiven);
-    ColourObjectScanner scanner(reader, handOn, values);
+    Q_ASSERT(handOn || (values == Cxf3Values::AsGiven && !inks));
+    ColourObjectScanner scanner(reader, handOn, values, inks);
     reader.parse(scanner);
     return scanner.take();
 }

@@ -8,6 +8,7 @@
 class InputFile;
 class QString;
 class RowQueue;
+struct SpotInks;
 
 // Reads the CxF3 file `file` in one pass (see XmlFileReader, whose rules and failures
 // apply) and gathers its colour objects as the reader's lookups find them: the first
@@ -25,9 +26,15 @@ class RowQueue;
 // ColorCIEXYZ are taken as well, and the measuring conditions in full; an object needs only one
 // of ColorCIELab, ReflectanceSpectrum and ColorCIEXYZ, and goes to `handOn` as written, whose
 // consumer makes its row (see RowQueue::addMeasured).
+// Spot-ink data in a CustomResources (of Resources, or of the root element) is gathered into
+// ColourObjects::spotInks (see SpotInkCollector); a fault in it is noted there, not thrown.
+// With `inks`, the spot inks a reading of the file found, which need `handOn`: only the inks'
+// solids are read, with D50 values; a row for each ink goes to `handOn` once the file is read,
+// in the order of the inks (see SpotInkSolids), and an ObjectRef that names no colour object
+// throws KalidorError.
 ColourObjects scanColourObjects(const InputFile &file,
     const std::atomic<bool> *stopRequested = nullptr, RowQueue *handOn = nullptr,
-    Cxf3Values values = Cxf3Values::AsGiven);
+    Cxf3Values values = Cxf3Values::AsGiven, const SpotInks *inks = nullptr);
 // scanColourObjects for the file at `path`, which it opens.
 ColourObjects scanColourObjects(const QString &path,
     const std::atomic<bool> *stopRequested = nullptr, RowQueue *handOn = nullptr,

@@ -3,6 +3,7 @@
 #include "base/inputfile.h"
 #include "table/cxf3/colourobjectscanner.h"
 #include "table/cxf3/cxf3rootverdict.h"
+#include "table/cxf3/spotinknamespacesearch.h"
 #include "table/filetype.h"
 #include "table/rowqueue.h"
 #include "table/sourcereading.h"
@@ -25,7 +26,10 @@ SourceVerdict Cxf3Source::judge(
     const Cxf3RootVerdict root = judgeCxf3Root(file);
     if (root.isCxf3 && options.recognition == Cxf3Recognition::AnyRootElement)
         return { true };
-    return { false, root.reason, root.line, root.isCxf3 };
+    // A CxF/X-4 file is read as any of its kind would be, once its read finds its spot inks.
+    const bool mayHoldSpotInks
+        = root.isCxf3 && mentionsSpotInkNamespace(file, stopRequested) && !stopRequested;
+    return { mayHoldSpotInks, root.reason, root.line, root.isCxf3, mayHoldSpotInks };
 }
 
 qsizetype Cxf3Source::expectedRows(const InputFile &file) const
@@ -38,8 +42,10 @@ void Cxf3Source::read(const InputFile &file, RowQueue &rows, const ReadOptions &
     const std::atomic<bool> &stopRequested) const
 {
     readIntoRows(file, rows, [&] {
-        ColourObjects objects = scanColourObjects(file, &stopRequested, &rows, options.values);
-        rows.finish({ objects.childCount, std::move(objects.failure),
-            std::move(objects.otherConditions), std::move(objects.conditions) });
+        ColourObjects objects = scanColourObjects(
+            file, &stopRequested, &rows, options.values, options.spotInks.get());
+        rows.finish(
+            { objects.childCount, std::move(objects.failure), std::move(objects.otherConditions),
+                std::move(objects.conditions), std::move(objects.spotInks) });
     });
 }

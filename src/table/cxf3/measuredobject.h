@@ -27,4 +27,8 @@ struct MeasuredObject {
     std::optional<Values> lab; // of its first ColorCIELab
     std::optional<Spectrum> spectrum; // its first ReflectanceSpectrum
     std::optional<Values> xyz; // its first ColorCIEXYZ
+    // Of a spot ink's solid (see SpotInk): the ink, which names the row, and the solid's
+    // TintLevel when it is not 100. Empty for a colour object of its own.
+    std::string_view ink;
+    std::string_view lesserTint;
 };

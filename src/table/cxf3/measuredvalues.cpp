@@ -1,6 +1,7 @@
 #include "measuredvalues.h"
 
 #include "base/kalidorerror.h"
+#include "table/cxf3/spotinks.h"
 
 namespace {
 
@@ -44,15 +45,27 @@ MeasuredRow measuredRow(const MeasuredObject &object,
         colour.spectrum = GivenColour::Spectrum { object.spectrum->startWavelength,
             object.spectrum->factors, conditionsOf(conditions, id), id };
     }
+    // An ink's row is named by the ink; its solid, by the object's name, in what it tells.
+    const bool ofInk = !object.ink.empty();
     try {
         D50Values made = d50Values(colour, cxf3Terms());
-        return { textOf(object.name) + u'\t' + made.texts[0] + u'\t' + made.texts[1] + u'\t'
-                + made.texts[2],
+        MeasuredRow row { textOf(ofInk ? object.ink : object.name) + u'\t' + made.texts[0] + u'\t'
+                + made.texts[1] + u'\t' + made.texts[2],
             made.asGiven ? *object.lab->conditionsId : QString(), std::move(made.source),
-            std::move(made.note) };
+            std::move(made.note), QString() };
+        if (ofInk) {
+            const QString lesserTint = textOf(object.lesserTint);
+            row.source = inkSolidOrigin(textOf(object.name), lesserTint, row.source);
+            if (!lesserTint.isEmpty())
+                row.tintNote = lesserTintNote(lesserTint);
+        }
+        return row;
     } catch (const D50ValuesError &error) {
+        const QString objectName = textOf(object.name);
         throw KalidorError::at(path,
-            QStringLiteral("colour object \"%1\": %2").arg(textOf(object.name), error.reason()),
+            (ofInk ? inkSolidLabel(textOf(object.ink), objectName)
+                   : QStringLiteral("colour object \"%1\"").arg(objectName))
+                + QStringLiteral(": ") + error.reason(),
             object.line);
     }
 }

@@ -15,12 +15,15 @@ struct MeasuredRow {
     QString conditionsId;
     QString source; // where the values come from, e.g. "from its spectrum (...)"
     QString note; // what the record should warn of beyond its conditions, if anything
+    // Of a spot ink's row: what its record should warn of about the tint its values come from.
+    QString tintNote;
 };
 
 // Makes the D50 values of `object` of the file at `path`, whose measuring conditions by Id are
 // `conditions`, from its first ColorCIELab, ReflectanceSpectrum and ColorCIEXYZ as d50Values
 // does, its messages naming them so. Throws KalidorError naming the object and its line when no
-// values can be made.
+// values can be made. The row of a spot ink's solid is named by the ink, and says so where
+// its values come from.
 MeasuredRow measuredRow(const MeasuredObject &object,
     const QHash<QString, MeasuringConditions> &conditions, const QString &path);
 

@@ -901,9 +901,9 @@ void TestReadCxF3File::conditionsNotes()
     RowNotes expected;
     for (qsizetype i = 0; i < rows.size(); ++i)
         expected.insert(rows[i],
-            QStringLiteral("its Lab values are for %1, yet the record gives them as D50 with the "
-                           "2\u00B0 observer")
-                .arg(named[i]));
+            QStringList { QStringLiteral("its Lab values are for %1, yet the record gives them as "
+                                         "D50 with the 2\u00B0 observer")
+                              .arg(named[i]) });
     QCOMPARE(notes, expected);
 }
 
