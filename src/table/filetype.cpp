@@ -2,13 +2,19 @@
 
 #include "base/inputfile.h"
 #include "base/inputfiledevice.h"
+#include "base/codepage.h"
 #include "base/kalidorerror.h"
+#include "base/textencoding.h"
 #include "colourtable.h"
 #include "linereader.h"
 #include "namespaceuri.h"
 #include "textlines.h"
 
 #include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -59,7 +65,83 @@ private:
     qsizetype m_rootIndex = -1;
 };
 
+// holdsHeaderLine for a file without a byte-order mark, in the default code page. There one byte
+// is one character and byte 9 the only TAB; the header line holds TABs, and the comparison
+// takes no other character for one. So only a line holding byte 9 is decoded and compared; the
+// rest of the file, most of a CxF3 file, is only searched. Lines end at CR or LF (a CR LF's LF
+// ends an empty line here, which holds no TAB either), and the text ends at its first NUL.
+bool codePageTextHoldsHeaderLine(const InputFile &file, const std::atomic<bool> &stopRequested)
+{
+    constexpr qint64 chunkSize = 1 << 18;
+    const LineComparer comparer;
+    const QString header = ColourTable::headerLine();
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    // One buffer for the whole file, its pages touched as it fills: a buffer taken anew for each
+    // chunk costs its page faults every time. It holds the start of the line not ended yet, up
+    // to the longest that decides, and the next chunk.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(longestDecidingLine + chunkSize);
+    char *const begin = buffer.get();
+    qint64 kept = 0;
+    // Whether the bytes kept start where their line does; not so for a line longer than any
+    // that decides, whose start is dropped.
+    bool lineStartKept = true;
+    bool textEnded = false;
+    for (qint64 offset = 0; !textEnded && !stopRequested;) {
+        const qint64 read = file.readAt(offset, begin + kept, chunkSize);
+        offset += read;
+        const auto *nul = static_cast<const char *>(std::memchr(begin + kept, '\0', read));
+        const char *const end = nul ? nul : begin + kept + read;
+        textEnded = read == 0 || nul;
+
+        for (const char *search = begin; search != end;) {
+            const auto *tab = static_cast<const char *>(
+                std::memchr(search, '\t', std::size_t(end - search)));
+            if (!tab)
+                break;
+            const char *lineStart = tab;
+            while (lineStart != begin && !isLineEnd(lineStart[-1]))
+                --lineStart;
+            const char *lineEnd = std::find_if(tab, end, isLineEnd);
+            // A line that goes on in the next chunk is looked at there.
+            if (lineEnd == end && !textEnded)
+                break;
+            if ((lineStart != begin || lineStartKept) && lineEnd - lineStart <= longestDecidingLine
+                && comparer.equal(
+                    DefaultCodePage::decode(QByteArrayView(lineStart, lineEnd)), header))
+                return true;
+            search = lineEnd;
+        }
+        const char *lastLineStart = end;
+        while (lastLineStart != begin && !isLineEnd(lastLineStart[-1]))
+            --lastLineStart;
+        if (lastLineStart != begin)
+            lineStartKept = true;
+        kept = end - lastLineStart;
+        if (kept > longestDecidingLine) {
+            lineStartKept = false;
+            kept = 0;
+        }
+        std::memmove(begin, lastLineStart, std::size_t(kept));
+    }
+    return false;
+}
+
 } // namespace
+
+bool holdsHeaderLine(const InputFile &file, const std::atomic<bool> &stopRequested)
+{
+    try {
+        char start[3] {};
+        const qint64 got = file.readAt(0, start, sizeof start);
+        qsizetype markLength = 0;
+        if (ByteOrderMark::find(QByteArrayView(start, got), markLength)
+            == TextEncoding::DefaultCodePage)
+            return codePageTextHoldsHeaderLine(file, stopRequested);
+    } catch (const KalidorError &error) {
+        throw error.inFile(file.path());
+    }
+    return detectTableKindOfFile(file) == TableKind::TextTable;
+}
 
 QLatin1StringView fileTypeTag(TableKind kind)
 {

@@ -39,6 +39,10 @@ TableKind detectTableKindOfFile(const InputFile &file);
 // reads it and no further; -1 when no line is, or once `stopRequested` is set.
 qsizetype cxf3RootLineIndex(
     const InputFile &file, const std::atomic<bool> *stopRequested = nullptr);
+// Whether a line of `file`, read as detectTableKindOfFile reads it, is the header line: what
+// makes the file a text table. Stops with false once `stopRequested` is set. Throws as
+// detectTableKindOfFile does.
+bool holdsHeaderLine(const InputFile &file, const std::atomic<bool> &stopRequested);
 // detectTableKindOfFile for the file at `path`, which it opens.
 TableKind detectTableKindOfFile(const QString &path);
 

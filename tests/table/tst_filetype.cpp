@@ -1,7 +1,12 @@
+#include "base/inputfile.h"
 #include "table/filetype.h"
 #include "table/textlines.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 class TestFileType : public QObject {
     Q_OBJECT
@@ -11,6 +16,8 @@ private slots:
     void detect();
     void detectFile_data();
     void detectFile();
+    void headerLineOfAFile_data();
+    void headerLineOfAFile();
 };
 
 namespace {
@@ -105,6 +112,56 @@ void TestFileType::detectFile()
     QFETCH(QString, path);
     QFETCH(QString, tag);
     QCOMPARE(DetectFileType(loadLines(path).lines), tag);
+}
+
+void TestFileType::headerLineOfAFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("holds");
+
+    // Past the chunks a file is searched in, 256 KiB each.
+    const QByteArray filler = QByteArray("<cc:Object Name=\"K\"/>\n").repeated(20'000);
+    const QByteArray line = header.toLatin1();
+    QTest::newRow("first line, LF") << line + "\nK\t1\t2\t3\n" << true;
+    QTest::newRow("last line, no line end") << "note\r\n" + line << true;
+    QTest::newRow("CR line ends") << "note\r" + line + "\rK\t1\t2\t3" << true;
+    QTest::newRow("letter case") << QByteArray("NAME\tl*\tA*\tB*\r\n") << true;
+    QTest::newRow("deep in a file, lines with TABs before it")
+        << filler + "\tindented\r\nName\tL*\ta*\r\n" + filler + line + "\r\n" << true;
+    QTest::newRow("across a chunk's end")
+        << QByteArray((1 << 18) - 6, 'x') + "\n" + line + "\n" << true;
+    QTest::newRow("spaces for TABs") << QByteArray("Name L* a* b*\n") << false;
+    QTest::newRow("more on its line") << line + "\tx\n" << false;
+    QTest::newRow("after a NUL") << QByteArray("note\n\0\n", 7) + line << false;
+    QTest::newRow("a TAB line cut by a NUL")
+        << QByteArray("Name\tL*\0\ta*\tb*\n", 15) << false;
+    QTest::newRow("no TAB in the file") << filler << false;
+    QTest::newRow("after a line of a million bytes")
+        << QByteArray((1 << 20) + 10, '\t') + "\n" + line << true;
+    QTest::newRow("after a line of a million bytes ending a chunk")
+        << QByteArray(6 * (1 << 18) - 1, '\t') + "\n" + line << true;
+    QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBFnote\n" + line << true;
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(header.utf16()),
+               header.size() * 2)
+        << true;
+}
+
+// Whether a file holds the header line, as its text table's judge asks, is what reading its
+// lines tells.
+void TestFileType::headerLineOfAFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, holds);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const InputFile file(path);
+    const std::atomic<bool> stopRequested { false };
+    QCOMPARE(holdsHeaderLine(file, stopRequested), holds);
+    QCOMPARE(detectTableKindOfFile(file) == TableKind::TextTable, holds);
 }
 
 QTEST_GUILESS_MAIN(TestFileType)

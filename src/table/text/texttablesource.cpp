@@ -16,9 +16,9 @@ QString TextTableSource::kindAndTest() const
 }
 
 SourceVerdict TextTableSource::judge(
-    const InputFile &file, const ReadOptions &, const std::atomic<bool> &) const
+    const InputFile &file, const ReadOptions &, const std::atomic<bool> &stopRequested) const
 {
-    return { detectTableKindOfFile(file) == TableKind::TextTable };
+    return { holdsHeaderLine(file, stopRequested) };
 }
 
 qsizetype TextTableSource::expectedRows(const InputFile &file) const
