@@ -321,7 +321,7 @@ void TestSpotInks::oneRowPerInk()
 
     for (const Host host : hosts) {
         const Opened opened = openAs(host, path, Cxf3Recognition::RootLine);
-        QVERIFY2(!opened.failure, qPrintable(opened.failure->text()));
+        QVERIFY2(!opened.failure, qPrintable(opened.failure ? opened.failure->text() : QString()));
         QVERIFY2(opened.table.isRecognised(), qPrintable(opened.table.notRecognisedReason));
         QCOMPARE(kindOf(opened.table), TableKind::Cxf3);
         QVERIFY(opened.table.rowsAreNamedColours);
@@ -350,7 +350,7 @@ void TestSpotInks::solidBySpectrumTakesD50Values()
     const LabValues expected = labD50OfSpectrum(ReflectanceSpectrum { 380, 10, factors });
     for (const Host host : hosts) {
         const Opened opened = openAs(host, path, Cxf3Recognition::RootLine);
-        QVERIFY2(!opened.failure, qPrintable(opened.failure->text()));
+        QVERIFY2(!opened.failure, qPrintable(opened.failure ? opened.failure->text() : QString()));
         QCOMPARE(opened.rows.size(), 1);
         const QStringList fields = opened.rows.first().split(u'\t');
         QCOMPARE(fields.first(), u"Ink"_s);
@@ -557,7 +557,7 @@ void TestSpotInks::recognition()
 
     for (const Host host : hosts) {
         const Opened opened = openAs(host, path, recognition);
-        QVERIFY2(!opened.failure, qPrintable(opened.failure->text()));
+        QVERIFY2(!opened.failure, qPrintable(opened.failure ? opened.failure->text() : QString()));
         QVERIFY2(opened.table.isRecognised() == !rows.isEmpty(),
             qPrintable(opened.table.notRecognisedReason));
         QCOMPARE(opened.rows, rows);
