@@ -732,10 +732,9 @@ private:
         const QString problem = objectProblem();
         if (!problem.isEmpty()) {
             // The object's name, as its row would give it, tells the operator which one.
-            const QString object = QString::fromStdString(m_row);
             m_result.failure = KalidorError::at(m_reader.path(),
-                (m_solids ? inkSolidLabel(m_solids->inkOfSolid(), object)
-                          : QStringLiteral("colour object \"%1\"").arg(object))
+                colourObjectLabel(
+                    QString::fromStdString(m_row), m_solids ? m_solids->inkOfSolid() : QString())
                     + QStringLiteral(": ") + problem,
                 m_object.line);
             return;

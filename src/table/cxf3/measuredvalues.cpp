@@ -61,11 +61,9 @@ MeasuredRow measuredRow(const MeasuredObject &object,
         }
         return row;
     } catch (const D50ValuesError &error) {
-        const QString objectName = textOf(object.name);
         throw KalidorError::at(path,
-            (ofInk ? inkSolidLabel(textOf(object.ink), objectName)
-                   : QStringLiteral("colour object \"%1\"").arg(objectName))
-                + QStringLiteral(": ") + error.reason(),
+            colourObjectLabel(textOf(object.name), textOf(object.ink)) + QStringLiteral(": ")
+                + error.reason(),
             object.line);
     }
 }

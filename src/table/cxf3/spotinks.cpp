@@ -1,8 +1,10 @@
 #include "spotinks.h"
 
-QString inkSolidLabel(const QString &ink, const QString &object)
+QString colourObjectLabel(const QString &object, const QString &ink)
 {
-    return QStringLiteral("spot ink \"%1\", its solid (colour object \"%2\")").arg(ink, object);
+    const QString label = QStringLiteral("colour object \"%1\"").arg(object);
+    return ink.isEmpty() ? label
+                         : QStringLiteral("spot ink \"%1\", its solid (%2)").arg(ink, label);
 }
 
 QString inkSolidOrigin(const QString &object, const QString &lesserTint, const QString &source)

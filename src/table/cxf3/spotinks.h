@@ -38,8 +38,9 @@ struct SpotInks {
     std::optional<KalidorError> failure;
 };
 
-// Names the solid of `ink` in messages: "spot ink "Cyan", its solid (colour object "C 100")".
-QString inkSolidLabel(const QString &ink, const QString &object);
+// Names a colour object in messages: "colour object "C 100"", or as the solid of `ink`, when
+// given, "spot ink "Cyan", its solid (colour object "C 100")".
+QString colourObjectLabel(const QString &object, const QString &ink = {});
 // Where an ink's values come from: "of its solid (colour object "C 100"), " + `source`, or
 // "of its tint of 95 % (…), …" for a solid of `lesserTint`.
 QString inkSolidOrigin(const QString &object, const QString &lesserTint, const QString &source);
