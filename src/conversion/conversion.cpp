@@ -159,10 +159,13 @@ QString Conversion::save()
     return orMemoryRanOut(m_path, [this] {
         refuseIfStrict();
         if (!m_output) {
-            const QByteArray bytes = m_streamedRecords->takeRecords().withMark();
-            if (m_target->device->write(bytes) != bytes.size())
-                throw KalidorError(QStringLiteral("standard output could not be written: %1")
-                                       .arg(m_target->device->errorString()));
+            const auto write = [this](QByteArrayView bytes) {
+                if (m_target->device->write(bytes.data(), bytes.size()) != bytes.size())
+                    throw KalidorError(QStringLiteral("standard output could not be written: %1")
+                                           .arg(m_target->device->errorString()));
+            };
+            write(EncodedLines { m_streamedRecords->encoding(), {} }.withMark());
+            m_streamedRecords->takeRecords().forEachPiece(write);
             return QString();
         }
         const ExistingReplacements *replacements = m_streamedRecords->replacements();

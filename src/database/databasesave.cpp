@@ -73,6 +73,13 @@ QString DatabaseSave::commit(
     return m_save->commit(bytes);
 }
 
+QString DatabaseSave::commit(
+    const SpooledBytes &records, const QHash<qsizetype, QString> &replacedLines)
+{
+    throwIfFailed();
+    return m_save->commit(keptWith(replacedLines), &records);
+}
+
 // Each replaced line as its new text, the others as they were read.
 QByteArray DatabaseSave::keptWith(const QHash<qsizetype, QString> &replacedLines) const
 {

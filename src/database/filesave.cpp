@@ -1,6 +1,7 @@
 #include "filesave.h"
 
 #include "base/kalidorerror.h"
+#include "base/spooledbytes.h"
 #include "base/terminationdeferred.h"
 #include "savestephook.h"
 
@@ -206,7 +207,26 @@ QByteArray FileSave::readExisting() const
     return m_existing->readAll();
 }
 
-QString FileSave::commit(const QByteArray &bytes)
+// The bytes a commit writes: a head held in memory, and the rest spooled.
+struct FileSave::NewContent {
+    const QByteArray &head;
+    const SpooledBytes *rest;
+
+    // `file` holds these bytes and nothing else; a write that stops short throws.
+    void writeInto(const OpenFile &file) const
+    {
+        file.overwrite(head);
+        if (!rest)
+            return;
+        qint64 offset = head.size();
+        rest->forEachPiece([&](QByteArrayView piece) {
+            file.writeAt(offset, piece);
+            offset += piece.size();
+        });
+    }
+};
+
+QString FileSave::commit(const QByteArray &bytes, const SpooledBytes *rest)
 {
     // First, so that a polite signal ends the process only once the scratch files are gone.
     const TerminationDeferred deferred;
@@ -215,7 +235,7 @@ QString FileSave::commit(const QByteArray &bytes)
         m_folderLock.reset();
     });
     try {
-        return commitLocked(bytes);
+        return commitLocked({ bytes, rest });
     } catch (const KalidorError &error) {
         if (!error.path().isEmpty())
             throw;
@@ -223,21 +243,21 @@ QString FileSave::commit(const QByteArray &bytes)
     }
 }
 
-QString FileSave::commitLocked(const QByteArray &bytes)
+QString FileSave::commitLocked(const NewContent &content)
 {
-    std::optional<ScratchFile> temporary = writeTemporary(bytes);
+    std::optional<ScratchFile> temporary = writeTemporary(content);
     const bool mayRename = !m_existing || m_opened->links == 1;
     if (temporary && mayRename && replaceByRename(*temporary))
         return QString();
     if (!m_existing)
         fail(QStringLiteral("the folder does not allow the new file its name"));
-    return writeInPlace(bytes, std::move(temporary));
+    return writeInPlace(content, std::move(temporary));
 }
 
 // The new bytes in a file beside the old one: the file that a rename puts in its place, or
 // else the journal of the write in place. Nothing when the folder takes no new file
 // and the file exists, so that it can still be written in place.
-std::optional<FileSave::ScratchFile> FileSave::writeTemporary(const QByteArray &bytes) const
+std::optional<FileSave::ScratchFile> FileSave::writeTemporary(const NewContent &content) const
 {
     QString path;
     std::optional<OpenFile> file;
@@ -252,7 +272,7 @@ std::optional<FileSave::ScratchFile> FileSave::writeTemporary(const QByteArray &
     }
     ScratchFile temporary(std::move(*file), path);
     reach(SaveStep::WriteTemporary);
-    temporary.file.overwrite(bytes);
+    content.writeInto(temporary.file);
     reach(SaveStep::SyncTemporary);
     temporary.file.sync();
     return temporary;
@@ -277,7 +297,8 @@ bool FileSave::replaceByRename(ScratchFile &temporary) const
     return true;
 }
 
-QString FileSave::writeInPlace(const QByteArray &bytes, std::optional<ScratchFile> temporary) const
+QString FileSave::writeInPlace(
+    const NewContent &content, std::optional<ScratchFile> temporary) const
 {
     const OpenFile &file = *m_existing;
     const QByteArray old = readExisting();
@@ -286,7 +307,7 @@ QString FileSave::writeInPlace(const QByteArray &bytes, std::optional<ScratchFil
     std::optional<ScratchFile> journal = beginJournal(std::move(temporary));
     try {
         reach(SaveStep::Overwrite);
-        file.overwrite(bytes);
+        content.writeInto(file);
         reach(SaveStep::SyncInPlace);
         file.sync();
     } catch (const KalidorError &error) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QByteArray;
+class SpooledBytes;
 
 // The failure of an append that left the existing file as it was; `reason` says why.
 KalidorError appendRefused(
@@ -37,23 +38,24 @@ public:
     bool exists() const { return m_existing.has_value(); }
     // The file's bytes as they are now; the file must exist.
     QByteArray readExisting() const;
-    // Makes `bytes` the file's whole content and returns once they are on the disk; the locks
-    // are let go. The result is a note for the operator: empty, unless a copy of the old
-    // content could not be removed.
-    QString commit(const QByteArray &bytes);
+    // Makes `bytes`, then those of `rest` if given, the file's whole content and returns once
+    // they are on the disk; the locks are let go. The result is a note for the operator: empty,
+    // unless a copy of the old content could not be removed.
+    QString commit(const QByteArray &bytes, const SpooledBytes *rest = nullptr);
 
 private:
     struct ScratchFile;
+    struct NewContent;
 
     void lockAndOpen(std::chrono::milliseconds wait);
     bool tryLockAndOpen();
     void clearLeftovers();
     void rollForward(const QString &journal);
     void tell(const QString &note) const;
-    QString commitLocked(const QByteArray &bytes);
-    std::optional<ScratchFile> writeTemporary(const QByteArray &bytes) const;
+    QString commitLocked(const NewContent &content);
+    std::optional<ScratchFile> writeTemporary(const NewContent &content) const;
     bool replaceByRename(ScratchFile &temporary) const;
-    QString writeInPlace(const QByteArray &bytes, std::optional<ScratchFile> temporary) const;
+    QString writeInPlace(const NewContent &content, std::optional<ScratchFile> temporary) const;
     ScratchFile keepCopy(const QByteArray &old) const;
     std::optional<ScratchFile> beginJournal(std::optional<ScratchFile> temporary) const;
     void checkUnchanged() const;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Lines encoded for a database file, each followed by CR LF.
 struct EncodedLines {
     TextEncoding encoding = TextEncoding::DefaultCodePage;
@@ -35,6 +37,9 @@ public:
     void append(const QString &line);
     // The lines appended so far; the encoder is empty afterwards.
     EncodedLines take();
+    // The bytes of the lines encoded so far, which it does a block of lines at a time; the
+    // lines not encoded yet stay.
+    QByteArray takeEncoded() { return std::exchange(m_bytes, {}); }
 
 private:
     void encodeBlock();

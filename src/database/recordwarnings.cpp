@@ -6,14 +6,17 @@
 
 #include "base/codepage.h"
 #include "base/encodingname.h"
+#include "base/spoolnumbers.h"
 #include "base/visiblecontrols.h"
 #include "colorimetry/colourdifference.h"
 #include "existingrecords.h"
 #include "labvalues.h"
 #include "recordformat.h"
 
-#include <QHash>
+#include <QDir>
 #include <QStringList>
+
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -157,19 +160,19 @@ QString asWritten(const QString &text, TextEncoding encoding)
 
 void RecordChecker::reserve(qsizetype rows)
 {
-    m_firstLineOfName.reserve(m_firstLineOfName.size() + rows);
-    if (m_rowsAre == Rows::LetGo) {
-        m_names.reserve(m_names.size() + std::size_t(rows));
-        m_fileLines.reserve(m_fileLines.size() + std::size_t(rows));
-    }
+    m_firstLines.reserve(rows);
 }
 
+// Names and rows let go are spooled in the temporary folder: a check of a million names holds
+// a few megabytes of them.
 RecordChecker::RecordChecker(RecordForm form, TextEncoding encoding, Rows rowsAre, qsizetype rows,
     const ExistingRecords *existing)
     : m_format(&RecordFormat::of(form))
     , m_encoding(encoding)
     , m_rowsAre(rowsAre)
     , m_existing(existing)
+    , m_firstLines(QDir::tempPath())
+    , m_letGoRows(QDir::tempPath())
 {
     reserve(rows);
 }
@@ -183,14 +186,16 @@ void RecordChecker::checkRow(const ColourRow &colourRow)
     m_row = { fileLine, m_records, name, QString() };
     // The split drops the blanks in front of the name; what follows is the row's own.
     const QStringView row = QStringView(line).sliced(line.indexOf(name));
-    QStringView writtenName;
     if (m_rowsAre == Rows::LetGo) {
-        m_names.push_back(m_keptNames.keep(name));
-        m_fileLines.push_back(fileLine);
-        writtenName = checkName(name, m_names.back());
-    } else {
-        writtenName = checkName(name, row.first(name.size()));
+        // A line, the name's length, and its UTF-16 code units.
+        m_letGoRow.truncate(0);
+        SpoolNumbers::append(m_letGoRow, quint64(fileLine));
+        SpoolNumbers::append(m_letGoRow, quint64(name.size()));
+        m_letGoRow.append(reinterpret_cast<const char *>(name.utf16()),
+            name.size() * qsizetype(sizeof(char16_t)));
+        m_letGoRows.append(m_letGoRow);
     }
+    const QString writtenName = checkName(name);
     checkEmptyValue(row);
     checkValues(fields);
     if (m_existing)
@@ -220,18 +225,58 @@ QList<RecordWarning> RecordChecker::takeWarnings()
         [](const LateNote &a, const LateNote &b) { return a.record < b.record; });
     QList<RecordWarning> warnings;
     warnings.reserve(m_warnings.size() + qsizetype(m_lateNotes.size()));
+    const std::vector<std::pair<qint64, QString>> rows = rowsOfLateNotes();
+    auto row = rows.cbegin();
     auto next = m_warnings.cbegin();
-    for (const auto &[record, note, kind] : m_lateNotes) {
-        for (; next != m_warnings.cend() && next->record <= record; ++next)
+    for (auto note = m_lateNotes.cbegin(); note != m_lateNotes.cend(); ++note) {
+        for (; next != m_warnings.cend() && next->record <= note->record; ++next)
             warnings.append(*next);
-        warnings.append({ m_fileLines.at(std::size_t(record)), record,
-            m_names.at(std::size_t(record)).toString(), note, kind });
+        if (note != m_lateNotes.cbegin() && std::prev(note)->record != note->record)
+            ++row;
+        warnings.append({ row->first, note->record, row->second, note->note, note->kind });
     }
     for (; next != m_warnings.cend(); ++next)
         warnings.append(*next);
     m_warnings.clear();
     m_lateNotes.clear();
     return warnings;
+}
+
+// The spool is read once, in order, keeping the rows of the notes, sorted by record by now.
+std::vector<std::pair<qint64, QString>> RecordChecker::rowsOfLateNotes() const
+{
+    std::vector<std::pair<qint64, QString>> rows;
+    auto note = m_lateNotes.cbegin();
+    qsizetype record = 0;
+    QByteArray carried;
+    m_letGoRows.forEachPiece([&](QByteArrayView piece) {
+        if (note == m_lateNotes.cend())
+            return;
+        carried.append(piece);
+        const char *at = carried.constData();
+        const char *const end = at + carried.size();
+        while (note != m_lateNotes.cend()) {
+            const char *start = at;
+            const std::optional<quint64> line = SpoolNumbers::take(at, end);
+            const std::optional<quint64> units = line ? SpoolNumbers::take(at, end) : std::nullopt;
+            const qsizetype bytes = units ? qsizetype(*units) * qsizetype(sizeof(char16_t)) : 0;
+            if (!units || end - at < bytes) {
+                at = start;
+                break;
+            }
+            if (record == note->record) {
+                QString name(qsizetype(*units), Qt::Uninitialized);
+                std::memcpy(name.data(), at, size_t(bytes));
+                rows.emplace_back(qint64(*line), std::move(name));
+                while (note != m_lateNotes.cend() && note->record == record)
+                    ++note;
+            }
+            at += bytes;
+            ++record;
+        }
+        carried.remove(0, at - carried.constData());
+    });
+    return rows;
 }
 
 void RecordChecker::warn(WarningKind kind, const QString &what)
@@ -241,26 +286,17 @@ void RecordChecker::warn(WarningKind kind, const QString &what)
     m_warnings.append(m_row);
 }
 
-QStringView RecordChecker::checkName(const QString &name, QStringView key)
+QString RecordChecker::checkName(const QString &name)
 {
-    // Most names are written as they are, so the name as the table gives it is the key: no copy.
-    QStringView writtenName = key;
-    const QString written = asWritten(name, m_encoding);
-    if (written != name) {
+    const QString writtenName = asWritten(name, m_encoding);
+    if (writtenName != name)
         warn(WarningKind::Encoding, lostCharacters(name, m_encoding));
-        writtenName = m_keptNames.keep(written);
-    }
-    // One lookup finds the name or makes room for it.
-    const qsizetype namesBefore = m_firstLineOfName.size();
-    qint64 &firstLine = m_firstLineOfName[writtenName];
-    if (m_firstLineOfName.size() > namesBefore)
-        firstLine = m_row.fileLine;
-    else
+    if (const std::optional<qint64> firstLine = m_firstLines.firstLineOf(writtenName, m_row.fileLine))
         warn(WarningKind::Duplicate,
             QStringLiteral("the name as written, \"%1\", is also that of line %2, so the RIP "
                            "matches only one of them")
-                .arg(writtenName.toString())
-                .arg(firstLine));
+                .arg(writtenName)
+                .arg(*firstLine));
     for (const auto &[kind, what] : m_format->nameWarnings(name))
         warn(kind, what);
     if (holdsControlCharacter(name))

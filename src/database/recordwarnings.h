@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/textencoding.h"
-#include "kepttexts.h"
+#include "base/spooledbytes.h"
+#include "namefirstlines.h"
 #include "recordloop.h"
 #include "recordwarning.h"
 #include "specialcolorrecord.h"
@@ -28,7 +29,7 @@ QString asWritten(const QString &text, TextEncoding encoding);
 class RecordChecker {
 public:
     // Whether each row checked stays where it is until the checker is done; if not, the
-    // checker keeps what it needs of the row (its name and line), and noteRecord may be used.
+    // checker spools what it needs of the row (its name and line), and noteRecord may be used.
     enum class Rows { Kept, LetGo };
 
     // `rows`: about how many rows will be checked. `existing`: the records of the database that
@@ -48,12 +49,13 @@ public:
 
 private:
     void warn(WarningKind kind, const QString &what);
-    // `key` holds the name as the table gives it, for as long as the checker runs. Returns the
-    // name as written, valid as long as `key`.
-    QStringView checkName(const QString &name, QStringView key);
+    // Returns the name as written.
+    QString checkName(const QString &name);
     void checkExistingName(QStringView writtenName, const QStringList &fields);
     void checkEmptyValue(QStringView row);
     void checkValues(const QStringList &fields);
+    // The names and lines of the rows let go that the late notes are for, in their order.
+    std::vector<std::pair<qint64, QString>> rowsOfLateNotes() const;
 
     const RecordFormat *m_format;
     TextEncoding m_encoding;
@@ -61,13 +63,10 @@ private:
     const ExistingRecords *m_existing;
     RecordWarning m_row;
     qsizetype m_records = 0;
-    QHash<QStringView, qint64> m_firstLineOfName;
-    // The names that the views above and below look into, when the table does not hold them:
-    // the names of rows let go, and names as the encoding changed them.
-    KeptTexts m_keptNames;
-    // Of rows let go, by record: their names and lines.
-    std::vector<QStringView> m_names;
-    std::vector<qint64> m_fileLines;
+    NameFirstLines m_firstLines;
+    // Of rows let go, in order: each one's line and name (see rowsOfLateNotes).
+    SpooledBytes m_letGoRows;
+    QByteArray m_letGoRow;
     QList<RecordWarning> m_warnings;
     struct LateNote {
         qsizetype record;

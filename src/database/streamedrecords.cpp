@@ -2,6 +2,8 @@
 
 #include "table/cxf3/measuredvalues.h"
 
+#include <QDir>
+
 #include <utility>
 
 StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSelection selection,
@@ -12,6 +14,7 @@ StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSele
     , m_selection(selection)
     , m_existing(existing)
     , m_encoder(encoding)
+    , m_encoded(QDir::tempPath())
     , m_outcomes(outcomes)
     , m_values(values)
     , m_checker(form, encoding, RecordChecker::Rows::LetGo, 0, existing)
@@ -65,6 +68,7 @@ void StreamedRecords::finish(const RowQueue &rows)
 void StreamedRecords::restart()
 {
     m_encoder = LineEncoder(m_encoding);
+    m_encoded.clear();
     if (m_replacements)
         m_replacements.emplace(*m_existing, m_encoding);
     if (m_outcomes)
@@ -83,6 +87,12 @@ void StreamedRecords::throwFailure() const
         throw *m_failure;
 }
 
+const SpooledBytes &StreamedRecords::takeRecords()
+{
+    m_encoded.append(m_encoder.take().bytes);
+    return m_encoded;
+}
+
 QList<RecordWarning> StreamedRecords::takeWarnings()
 {
     return m_checker.takeWarnings();
@@ -99,6 +109,9 @@ void StreamedRecords::addRecord(const ColourRow &row, const QString &origin)
     if (m_outcomes)
         m_outcomes->add({ fields.at(0), row.fileLine, { fields.at(1), fields.at(2), fields.at(3) },
             action, origin });
-    if (action == RecordAction::Added)
+    if (action == RecordAction::Added) {
         m_encoder.append(record);
+        if (const QByteArray encoded = m_encoder.takeEncoded(); !encoded.isEmpty())
+            m_encoded.append(encoded);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/spooledbytes.h"
 #include "base/textencoding.h"
 #include "database/existingreplacements.h"
 #include "database/lineencoder.h"
@@ -47,8 +48,9 @@ public:
 
     TextEncoding encoding() const { return m_encoding; }
     qsizetype records() const { return m_records; }
-    // Once, when every row is added: the records added, not those that replace existing ones.
-    EncodedLines takeRecords() { return m_encoder.take(); }
+    // Once, when every row is added: the records added, not those that replace existing ones,
+    // encoded in encoding(), without a byte-order mark.
+    const SpooledBytes &takeRecords();
     // With `replaceExisting` and existing records, the records that replace them; else null.
     const ExistingReplacements *replacements() const
     {
@@ -66,6 +68,8 @@ private:
     RowSelection m_selection;
     const ExistingRecords *m_existing;
     LineEncoder m_encoder;
+    // The records encoded, spooled: a million records hold a megabyte or two of memory.
+    SpooledBytes m_encoded;
     std::optional<ExistingReplacements> m_replacements;
     RecordOutcomes *m_outcomes;
     Cxf3Values m_values;

@@ -1397,10 +1397,9 @@ void TestKalidorConvert::memoryRunsOut()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("the sanitizer maps more address space than any limit that lets it start");
 #endif
-    QByteArray objects;
-    for (int i = 0; i < 3000; ++i)
-        objects += cxfObject("KALIDOR " + QByteArray::number(i) + QByteArray(5000, 'x'),
-            "<cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>");
+    // Names are spooled, not held, however many there are; a name of its own is held whole.
+    const QByteArray objects = cxfObject("KALIDOR " + QByteArray(40 << 20, 'x'),
+        "<cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>");
     QVERIFY(writeFile(expand(u"%in"_s), cxfFile(objects)));
     const QByteArray earlier = "KALIDOR Old,1,2,3\r\n";
     QVERIFY(writeFile(expand(u"%out"_s), earlier));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +43,7 @@ private slots:
     void fileLinesComeFromTheTable();
     void readerNotesJoinTheirRow();
     void notesAfterTheRowsTakeTheirPlace();
+    void notesAfterManyRowsFindTheirRow();
     void allColoursAreCheckedWhenSelected();
     void plainDecimals_data();
     void plainDecimals();
@@ -239,6 +242,29 @@ void TestRecordWarnings::notesAfterTheRowsTakeTheirPlace()
         u"30, 2: KALIDOR A: third"_s };
     QCOMPARE(check(false), expected);
     QCOMPARE(check(true), expected);
+}
+
+// Rows let go are spooled to a file once they are many; a late note still finds its row's name
+// and line, the first row, the last, and rows on either side of where the file ends.
+void TestRecordWarnings::notesAfterManyRowsFindTheirRow()
+{
+    constexpr qsizetype rows = 60000;
+    NumberedLines table { { header }, { 0 } };
+    for (qsizetype i = 0; i < rows; ++i)
+        table.append(u"KALIDOR \u00C4 %1\t1\t2\t3"_s.arg(i), 3 * i + 1);
+    RecordChecker checker(RecordForm::Csv, TextEncoding::Utf8, RecordChecker::Rows::LetGo);
+    RecordLoop(table, RowSelection::UsedRows, {}).takeTable([&checker](const ColourRow &row) {
+        checker.checkRow(row);
+    });
+    const QList<qsizetype> noted { 59999, 0, 25000, 25001, 24999, 41234, 1 };
+    QStringList expected;
+    for (const qsizetype record : noted)
+        checker.noteRecord(record, u"note %1"_s.arg(record));
+    QList<qsizetype> inOrder = noted;
+    std::sort(inOrder.begin(), inOrder.end());
+    for (const qsizetype record : inOrder)
+        expected.append(u"%1, %2: KALIDOR \u00C4 %2: note %2"_s.arg(3 * record + 1).arg(record));
+    QCOMPARE(described(checker.takeWarnings()), expected);
 }
 
 void TestRecordWarnings::allColoursAreCheckedWhenSelected()
