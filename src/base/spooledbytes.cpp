@@ -20,25 +20,33 @@ SpooledBytes::SpooledBytes(QString folder)
 
 void SpooledBytes::append(QByteArrayView bytes)
 {
+    // Many bytes at once go to the file as they are, not through the buffer.
+    if (!m_fileRefused && bytes.size() >= bufferSize && spill(m_buffer) && spill(bytes))
+        return;
     m_buffer.append(bytes);
-    if (m_buffer.size() >= bufferSize && !m_fileRefused)
-        spill();
+    if (!m_fileRefused && m_buffer.size() >= bufferSize)
+        spill(m_buffer);
 }
 
-void SpooledBytes::spill()
+// False, with the bytes not taken, when they cannot be written to the file.
+bool SpooledBytes::spill(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return true;
     try {
         if (!m_file)
             m_file = std::make_unique<OpenFile>(OpenFile::createUnnamed(m_folder));
-        m_file->writeAt(m_spilled, m_buffer);
+        m_file->writeAt(m_spilled, bytes);
     } catch (const KalidorError &) {
-        // Bytes that a full disk cut short are written again from the buffer, if ever.
+        // Bytes that a full disk cut short are written again, from memory, if ever.
         m_fileRefused = true;
-        return;
+        return false;
     }
-    m_spilled += m_buffer.size();
-    // Kept for the next bytes: a buffer freed and made again costs its pages afresh.
-    m_buffer.truncate(0);
+    m_spilled += bytes.size();
+    // The buffer is kept for the next bytes: one freed and made again costs its pages afresh.
+    if (bytes.data() == m_buffer.constData())
+        m_buffer.truncate(0);
+    return true;
 }
 
 void SpooledBytes::clear()

@@ -29,7 +29,7 @@ public:
     void forEachPiece(const std::function<void(QByteArrayView)> &put) const;
 
 private:
-    void spill();
+    bool spill(QByteArrayView bytes);
 
     QString m_folder;
     std::unique_ptr<OpenFile> m_file;

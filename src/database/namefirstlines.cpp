@@ -3,6 +3,7 @@
 #include "base/spoolnumbers.h"
 
 #include <QHashFunctions>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int hashBits = 28;
+// Keys longer than this many bytes are let go after each lookup.
+constexpr qsizetype longKey = 1 << 16;
 constexpr int offsetBits = 64 - hashBits;
 constexpr quint64 offsetMask = (quint64(1) << offsetBits) - 1;
 void makeKey(QStringView name, QByteArray &key)
@@ -54,6 +57,13 @@ void NameFirstLines::reserve(qsizetype names)
 std::optional<qint64> NameFirstLines::firstLineOf(QStringView name, qint64 line)
 {
     makeKey(name, m_key);
+    // A long name is not held once it is spooled.
+    const auto letGoOfALongKey = qScopeGuard([this] {
+        if (m_key.size() > longKey) {
+            m_key = QByteArray();
+            m_kept = QByteArray();
+        }
+    });
     const quint64 bits = quint64(qHash(QByteArrayView(m_key), QHashSeed::globalSeed()))
         >> offsetBits;
     const quint64 mask = m_slots.size() - 1;
@@ -72,8 +82,8 @@ std::optional<qint64> NameFirstLines::firstLineOf(QStringView name, qint64 line)
     m_entry.truncate(0);
     SpoolNumbers::append(m_entry, quint64(line));
     SpoolNumbers::append(m_entry, quint64(m_key.size()));
-    m_entry.append(m_key);
     m_spool.append(m_entry);
+    m_spool.append(m_key);
     m_slots[at] = bits << offsetBits | quint64(offset + 1);
     if (++m_names * 4 > qsizetype(m_slots.size()) * 3)
         growTo(qsizetype(m_slots.size()) * 2);

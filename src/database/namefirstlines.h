@@ -35,6 +35,6 @@ private:
     int m_slotBits = 0;
     qsizetype m_names = 0;
     QByteArray m_key; // the name looked up last, as it is kept
-    QByteArray m_entry; // a name as it goes to the spool
+    QByteArray m_entry; // a name's line and length, as they go to the spool
     mutable QByteArray m_kept; // a name read back
 };

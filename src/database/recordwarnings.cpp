@@ -191,9 +191,9 @@ void RecordChecker::checkRow(const ColourRow &colourRow)
         m_letGoRow.truncate(0);
         SpoolNumbers::append(m_letGoRow, quint64(fileLine));
         SpoolNumbers::append(m_letGoRow, quint64(name.size()));
-        m_letGoRow.append(reinterpret_cast<const char *>(name.utf16()),
-            name.size() * qsizetype(sizeof(char16_t)));
         m_letGoRows.append(m_letGoRow);
+        m_letGoRows.append(QByteArrayView(reinterpret_cast<const char *>(name.utf16()),
+            name.size() * qsizetype(sizeof(char16_t))));
     }
     const QString writtenName = checkName(name);
     checkEmptyValue(row);

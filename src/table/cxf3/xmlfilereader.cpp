@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -397,15 +398,16 @@ const QString &XmlFileReader::path() const
 void XmlFileReader::parse(XmlContentHandler &handler)
 {
     InputFileDevice device(m_file);
-    QByteArray head(chunkSize, Qt::Uninitialized);
-    const qint64 headSize = device.read(head.data(), head.size());
+    // The byte-order mark is read alone; the rest goes straight into the parser's buffer.
+    std::array<char, 4> head {};
+    const qint64 headSize = device.read(head.data(), qint64(head.size()));
     if (headSize < 0)
         failToRead(path(), device);
-    head.truncate(headSize);
 
     // A byte-order mark overrides whatever the XML declaration says.
     qsizetype markLength = 0;
-    const char *encoding = ByteOrderMark::ianaName(ByteOrderMark::find(head, markLength));
+    const char *encoding = ByteOrderMark::ianaName(
+        ByteOrderMark::find(QByteArrayView(head.data(), headSize), markLength));
     const ParserPointer parser(XML_ParserCreate(encoding));
     if (!parser)
         throw std::bad_alloc();
@@ -415,8 +417,7 @@ void XmlFileReader::parse(XmlContentHandler &handler)
     const auto forget = qScopeGuard([this] { m_policy = nullptr; });
     policy.setCharacterDataWanted(m_characterDataWanted);
 
-    if (!policy.parse(
-            head.constData() + markLength, static_cast<int>(head.size() - markLength), false))
+    if (!policy.parse(head.data() + markLength, static_cast<int>(headSize - markLength), false))
         return;
     qint64 read = 0;
     do {
