@@ -165,11 +165,11 @@ QString Conversion::save()
                                            .arg(m_target->device->errorString()));
             };
             write(EncodedLines { m_streamedRecords->encoding(), {} }.withMark());
-            m_streamedRecords->takeRecords().forEachPiece(write);
+            m_streamedRecords->addedRecords().bytes().forEachPiece(write);
             return QString();
         }
         const ExistingReplacements *replacements = m_streamedRecords->replacements();
-        return m_output->commit(m_streamedRecords->takeRecords(),
+        return m_output->commit(m_streamedRecords->addedRecords(),
             replacements ? replacements->replacedLines() : QHash<qsizetype, QString>());
     });
 }

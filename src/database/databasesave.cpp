@@ -3,6 +3,7 @@
 #include "databaseencoding.h"
 #include "existingrecords.h"
 #include "filesave.h"
+#include "spooledlines.h"
 #include "table/textlines.h"
 
 #include <utility>
@@ -58,7 +59,10 @@ const ExistingRecords *DatabaseSave::existingRecords() const
 QString DatabaseSave::commit(const QStringList &records)
 {
     throwIfFailed();
-    return commit(LineEncoder::encodeAll(records, m_encoding));
+    SpooledLines encoded(m_encoding);
+    for (const QString &record : records)
+        encoded.append(record);
+    return commit(encoded);
 }
 
 QString DatabaseSave::commit(
@@ -73,11 +77,11 @@ QString DatabaseSave::commit(
     return m_save->commit(bytes);
 }
 
-QString DatabaseSave::commit(
-    const SpooledBytes &records, const QHash<qsizetype, QString> &replacedLines)
+QString DatabaseSave::commit(SpooledLines &records, const QHash<qsizetype, QString> &replacedLines)
 {
+    Q_ASSERT(records.encoding() == m_encoding);
     throwIfFailed();
-    return m_save->commit(keptWith(replacedLines), &records);
+    return m_save->commit(keptWith(replacedLines), &records.bytes());
 }
 
 // Each replaced line as its new text, the others as they were read.

@@ -14,7 +14,7 @@
 #include <optional>
 
 class FileSave;
-class SpooledBytes;
+class SpooledLines;
 class ExistingRecords;
 
 // One save of special-colour records as the database `path`, the file held open from the read
@@ -51,9 +51,8 @@ public:
     // of `replacedLines` are written as the texts given there instead.
     QString commit(
         const EncodedLines &records, const QHash<qsizetype, QString> &replacedLines = {});
-    // The same for records spooled, encoded in encoding() without a byte-order mark.
-    QString commit(
-        const SpooledBytes &records, const QHash<qsizetype, QString> &replacedLines = {});
+    // The same for records spooled in encoding().
+    QString commit(SpooledLines &records, const QHash<qsizetype, QString> &replacedLines = {});
 
 private:
     void readKept();

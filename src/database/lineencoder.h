@@ -25,6 +25,8 @@ class LineEncoder {
 public:
     explicit LineEncoder(TextEncoding encoding);
 
+    TextEncoding encoding() const { return m_encoding; }
+
     // All of `lines` at once, without the byte-order mark.
     static EncodedLines encodeAll(const QStringList &lines, TextEncoding encoding);
 

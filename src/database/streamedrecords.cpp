@@ -2,8 +2,6 @@
 
 #include "table/cxf3/measuredvalues.h"
 
-#include <QDir>
-
 #include <utility>
 
 StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSelection selection,
@@ -13,8 +11,7 @@ StreamedRecords::StreamedRecords(RecordForm form, TextEncoding encoding, RowSele
     , m_encoding(encoding)
     , m_selection(selection)
     , m_existing(existing)
-    , m_encoder(encoding)
-    , m_encoded(QDir::tempPath())
+    , m_added(encoding)
     , m_outcomes(outcomes)
     , m_values(values)
     , m_checker(form, encoding, RecordChecker::Rows::LetGo, 0, existing)
@@ -67,8 +64,7 @@ void StreamedRecords::finish(const RowQueue &rows)
 
 void StreamedRecords::restart()
 {
-    m_encoder = LineEncoder(m_encoding);
-    m_encoded.clear();
+    m_added = SpooledLines(m_encoding);
     if (m_replacements)
         m_replacements.emplace(*m_existing, m_encoding);
     if (m_outcomes)
@@ -87,12 +83,6 @@ void StreamedRecords::throwFailure() const
         throw *m_failure;
 }
 
-const SpooledBytes &StreamedRecords::takeRecords()
-{
-    m_encoded.append(m_encoder.take().bytes);
-    return m_encoded;
-}
-
 QList<RecordWarning> StreamedRecords::takeWarnings()
 {
     return m_checker.takeWarnings();
@@ -109,9 +99,6 @@ void StreamedRecords::addRecord(const ColourRow &row, const QString &origin)
     if (m_outcomes)
         m_outcomes->add({ fields.at(0), row.fileLine, { fields.at(1), fields.at(2), fields.at(3) },
             action, origin });
-    if (action == RecordAction::Added) {
-        m_encoder.append(record);
-        if (const QByteArray encoded = m_encoder.takeEncoded(); !encoded.isEmpty())
-            m_encoded.append(encoded);
-    }
+    if (action == RecordAction::Added)
+        m_added.append(record);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "base/spooledbytes.h"
 #include "base/textencoding.h"
 #include "database/existingreplacements.h"
-#include "database/lineencoder.h"
 #include "database/listindexerror.h"
 #include "database/recordloop.h"
 #include "database/recordoutcome.h"
 #include "database/recordwarnings.h"
+#include "database/spooledlines.h"
 #include "database/specialcolorrecord.h"
 #include "table/colourrowfilter.h"
 #include "table/cxf3/conditionnotes.h"
@@ -48,9 +47,9 @@ public:
 
     TextEncoding encoding() const { return m_encoding; }
     qsizetype records() const { return m_records; }
-    // Once, when every row is added: the records added, not those that replace existing ones,
-    // encoded in encoding(), without a byte-order mark.
-    const SpooledBytes &takeRecords();
+    // Once every row is added: the records added, not those that replace existing ones,
+    // encoded in encoding().
+    SpooledLines &addedRecords() { return m_added; }
     // With `replaceExisting` and existing records, the records that replace them; else null.
     const ExistingReplacements *replacements() const
     {
@@ -67,9 +66,7 @@ private:
     TextEncoding m_encoding;
     RowSelection m_selection;
     const ExistingRecords *m_existing;
-    LineEncoder m_encoder;
-    // The records encoded, spooled: a million records hold a megabyte or two of memory.
-    SpooledBytes m_encoded;
+    SpooledLines m_added;
     std::optional<ExistingReplacements> m_replacements;
     RecordOutcomes *m_outcomes;
     Cxf3Values m_values;
