@@ -17,7 +17,7 @@ void TestLineStore::linesReadBackAsAppended_data()
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QStringList>("appended");
 
-    const QString loneSurrogate = QString(QChar(0xD83D)) + u"x";
+    const QString loneSurrogate = QString(QChar(0xD83D)) + u"x"_qs;
     QTest::newRow("bytes only") << QStringList() << QStringList { "KALIDOR 1,50,0,0", "", "b" };
     QTest::newRow("Latin-1 and wide lines mixed")
         << QStringList()
