@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -26,10 +27,52 @@
 // the table view is scrolled through, timed on its own, and at the end the operator's first
 // edit of the records is timed, also on its own.
 // Without arguments it runs each library in a process of its own, so that each peak memory
-// figure is that library's alone; with "cxf COLOURS" or "txt COLOURS" it runs one.
+// figure is that library's alone, the CxF3 library five times, and then prints each goal beside
+// its figure; with "cxf COLOURS" or "txt COLOURS" it runs one.
 namespace {
 
 using SyntheticLibrary::Form;
+
+// Starts a line of a run's figures for the goals: peak memory over the file's size, and total
+// over the converter's time.
+constexpr const char *figuresTag = "goal-figures";
+
+struct Figures {
+    double peakPerFile = 0;
+    double totalPerConverter = 0;
+};
+
+// Runs one library in a process of its own, its table row forwarded; nothing when it fails.
+std::optional<Figures> runInProcess(const char *kind, const char *colours)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(kind), QString::fromLatin1(colours) });
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit
+        || run.exitCode() != 0)
+        return std::nullopt;
+    std::optional<Figures> figures;
+    const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && fields.at(0) == figuresTag)
+            figures = Figures { fields.at(1).toDouble(), fields.at(2).toDouble() };
+        else if (!line.isEmpty())
+            std::printf("%s\n", line.constData());
+    }
+    std::fflush(stdout);
+    return figures;
+}
+
+void printGoal(const char *what, std::optional<double> figure, double goal)
+{
+    if (figure)
+        std::printf("%-62s %7.2f x   goal <= %.2f x, %s\n", what, *figure, goal,
+            *figure <= goal ? "met" : "missed");
+    else
+        std::printf("%-62s %9s   goal <= %.2f x, not measured\n", what, "-", goal);
+}
 
 long peakMemoryKiB()
 {
@@ -136,6 +179,10 @@ int runOne(Form libraryForm, int colours)
         scrolled, total - opened, total, windowPeakMB, converter,
         double(total) / double(qMax(converter, 1)), firstEdit, sleeps,
         double(total - sleeps) / double(qMax(converter, 1)));
+    // For the goals, on a line of its own that the parent takes out of the table.
+    std::printf("%s %.4f %.4f\n", figuresTag,
+        windowPeakMB * 1024.0 * 1024.0 / double(QFileInfo(input).size()),
+        double(total) / double(qMax(converter, 1)));
     return 0;
 }
 
@@ -154,14 +201,25 @@ int main(int argc, char **argv)
         "open", "scroll", "convert+save", "total", "peak memory", "converter", "window/converter",
         "first edit", "zero sleeps", "without them");
     std::fflush(stdout);
-    int status = 0;
-    for (const auto &[kind, colours] : { std::pair { "cxf", "100000" }, { "txt", "1000000" } }) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-            { QString::fromLatin1(kind), QString::fromLatin1(colours) });
-        if (!run.waitForFinished(-1) || run.exitCode() != 0)
-            status = 1;
+    // The time goal holds for every run, so the worst of five is the figure.
+    constexpr int cxfRuns = 5;
+    std::optional<double> worstCxf;
+    bool failed = false;
+    for (int i = 0; i < cxfRuns; ++i) {
+        const std::optional<Figures> cxf = runInProcess("cxf", "100000");
+        if (cxf)
+            worstCxf = qMax(worstCxf.value_or(0.0), cxf->totalPerConverter);
+        else
+            failed = true;
     }
-    return status;
+    // A worst of fewer runs than five says nothing of the goal.
+    if (failed)
+        worstCxf.reset();
+    const std::optional<Figures> txt = runInProcess("txt", "1000000");
+
+    std::printf("\nGoals\n");
+    printGoal("window, 1,000,000-line text table: peak memory / file",
+        txt ? std::optional(txt->peakPerFile) : std::nullopt, 4.0);
+    printGoal("window, 100,000-colour CxF3: total / converter, worst of 5", worstCxf, 1.25);
+    return failed || !txt ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include "database/recordwarnings.h"
 #include "database/streamedrecords.h"
 #include "table/cxf3/xmldocument.h"
+#include "table/linestore.h"
 
 #include <QIODevice>
 
@@ -111,7 +112,7 @@ void Conversion::open(const QString &path, LoopObserver &observer, const Options
     }
 }
 
-NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
+NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer, RecordsKept kept)
 {
     Q_ASSERT(!m_streamedRecords);
     m_form = form;
@@ -122,7 +123,7 @@ NumberedLines Conversion::makeRecords(RecordForm form, LoopObserver &observer)
         m_table.nestedObject)
                          .share();
     return BuildSpecialColors(
-        m_table.lines, form, observer, m_table.recordRows(RowSelection::UsedRows));
+        m_table.lines, form, observer, m_table.recordRows(RowSelection::UsedRows), kept);
 }
 
 qsizetype Conversion::records() const
@@ -177,6 +178,29 @@ QString Conversion::save()
 QString Conversion::save(
     const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings)
 {
+    return save(
+        target,
+        [&records](TextEncoding encoding) { return LineEncoder::encodeAll(records, encoding); },
+        warnings);
+}
+
+QString Conversion::save(
+    const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings)
+{
+    return save(
+        target,
+        [&records](TextEncoding encoding) {
+            LineEncoder encoder(encoding);
+            for (qsizetype i = 0; i < records.size(); ++i)
+                encoder.append(records.at(i));
+            return encoder.take();
+        },
+        warnings);
+}
+
+QString Conversion::save(const RecordTarget &target,
+    const std::function<EncodedLines(TextEncoding)> &encoded, QList<RecordWarning> &warnings)
+{
     Q_ASSERT(!m_streamedRecords && !target.path.isEmpty());
     return orMemoryRanOut(m_path, [&] {
         QStringList notes;
@@ -202,7 +226,7 @@ QString Conversion::save(
                 warnings = check.get();
                 throwIfRefused(target, warnings, m_table);
             }
-            notes << database.commit(records);
+            notes << database.commit(encoded(database.encoding()));
         } catch (...) {
             failure = std::current_exception();
         }

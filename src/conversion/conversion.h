@@ -3,6 +3,8 @@
 #include "base/textencoding.h"
 #include "conversion/recordtarget.h"
 #include "database/recordoutcome.h"
+#include "database/buildspecialcolors.h"
+#include "database/lineencoder.h"
 #include "database/recordwarning.h"
 #include "database/specialcolorrecord.h"
 #include "table/colourrowfilter.h"
@@ -13,12 +15,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 
 class DatabaseSave;
 class ExistingRecords;
+class LineStore;
 class LoopObserver;
 class StreamedRecords;
 class XmlDocument;
@@ -60,8 +64,10 @@ public:
     qsizetype tableLines() const { return m_tableLines; }
 
     // Without a target: the record loop, one record per used row of the table in `form` (see
-    // BuildSpecialColors). Throws ListIndexError naming the row that makes no record.
-    NumberedLines makeRecords(RecordForm form, LoopObserver &observer);
+    // BuildSpecialColors; with RecordsKept::No the observer alone holds them). Throws
+    // ListIndexError naming the row that makes no record.
+    NumberedLines makeRecords(
+        RecordForm form, LoopObserver &observer, RecordsKept kept = RecordsKept::Yes);
 
     // With a target: how many records were made, added or not; and with `replace`, how many
     // replaced existing ones and how many left them as they were.
@@ -85,8 +91,14 @@ public:
     // they stand then too. Returns the notes and throws as save() does.
     QString save(
         const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings);
+    // The same for records held as a view holds them.
+    QString save(
+        const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings);
 
 private:
+    // save() with the records as `encoded` gives them, in the encoding it is asked for.
+    QString save(const RecordTarget &target,
+        const std::function<EncodedLines(TextEncoding)> &encoded, QList<RecordWarning> &warnings);
     void open(const QString &path, LoopObserver &observer, const Options &options,
         const RecordTarget *target, XmlDocument &document);
 

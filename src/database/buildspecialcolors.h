@@ -11,6 +11,9 @@ class LoopObserver;
 // twenty progress updates and one yield per line. The host shows and hides the progress
 // indicator around it. Returns the records, each numbered with its row's line of the input file.
 // A colour row with fewer than four fields throws ListIndexError naming the row; the records of
-// the rows before it have already been appended.
+// the rows before it have already been appended. With RecordsKept::No the observer alone holds
+// the records, and none are returned.
+enum class RecordsKept { Yes, No };
 NumberedLines BuildSpecialColors(const NumberedLines &table, RecordForm form,
-    LoopObserver &observer, RowSelection rows = RowSelection::UsedRows);
+    LoopObserver &observer, RowSelection rows = RowSelection::UsedRows,
+    RecordsKept kept = RecordsKept::Yes);

@@ -76,7 +76,12 @@ void EditableLinesView::setMarks(const QMap<int, QString> &reasonsByLine)
 
 QStringList EditableLinesView::lines() const
 {
-    return m_text ? KeptLines::shownBy(*m_text->document(), keptLines()) : keptLines();
+    return shownLines().toStringList();
+}
+
+LineStore EditableLinesView::shownLines() const
+{
+    return m_text ? LineStore(KeptLines::shownBy(*m_text->document(), keptLines())) : keptLines();
 }
 
 QString EditableLinesView::markOf(int line) const

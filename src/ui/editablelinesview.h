@@ -29,6 +29,8 @@ public:
     // The lines as the view shows them now: those it was given until the operator's first
     // edit, the lines of its text after it (see KeptLines).
     QStringList lines() const;
+    // The same, held as the view holds them: until the first edit, no line is copied.
+    LineStore shownLines() const;
 
     // Marks the lines given by number with their reasons, in place of any earlier marks. Once
     // edited, a mark stays with its line.

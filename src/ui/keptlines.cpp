@@ -1,5 +1,7 @@
 #include "keptlines.h"
 
+#include "table/linestore.h"
+
 #include "viewlines.h"
 
 #include <QTextBlock>
@@ -31,7 +33,7 @@ void mark(QTextBlock block, qsizetype line)
     block.setUserData(new KeptLineNumber(line));
 }
 
-QStringList shownBy(const QTextDocument &document, const QStringList &kept)
+QStringList shownBy(const QTextDocument &document, const LineStore &kept)
 {
     QStringList lines;
     if (document.isEmpty())

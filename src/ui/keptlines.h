@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class LineStore;
+
 class QTextBlock;
 class QTextDocument;
 
@@ -15,6 +17,6 @@ void mark(QTextBlock block, qsizetype line);
 
 // The lines `document` shows: the kept line of each marked block whose text is still that
 // line's shown text, the text of every other block. An empty document shows no line.
-QStringList shownBy(const QTextDocument &document, const QStringList &kept);
+QStringList shownBy(const QTextDocument &document, const LineStore &kept);
 
 } // namespace KeptLines

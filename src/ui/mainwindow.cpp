@@ -508,11 +508,11 @@ void TTabbedForm::BuildSpecialColors()
 
     // The conversion is kept for the run: a table opened meanwhile leaves it alone.
     const std::shared_ptr<Conversion> conversion = m_conversion;
-    NumberedLines records;
     try {
+        // The view holds the records, as compactly as they allow; no other copy is kept.
         ViewLoopObserver observer(
             *memoDelvaneSpecialColors, RectangleProgress, labelDelvaneColorFile);
-        records = conversion->makeRecords(checkedRecordForm(), observer);
+        conversion->makeRecords(checkedRecordForm(), observer, RecordsKept::No);
     } catch (...) {
         // A row that cannot be converted ends the run; the records before it stay in sight.
         // Put the controls back before the error is reported, so that the operator can go on.
@@ -522,9 +522,7 @@ void TTabbedForm::BuildSpecialColors()
         showConvertControls();
         throw;
     }
-    // The rows the view was given one by one give way to the same rows as the loop built
-    // them, shared; the view holds the records from here on.
-    memoDelvaneSpecialColors->setLines(records.lines);
+    memoDelvaneSpecialColors->showNewRows();
     RectangleProgress->hide();
     KeepAlive::processPendingEvents();
     KeepAlive::zeroSleep();
@@ -557,7 +555,7 @@ void TTabbedForm::saveSpecialColors(Conversion &conversion)
             note = conversion.save(RecordTarget { .path = *chosen,
                                        .append = append,
                                        .save = { .rivalWait = std::chrono::seconds(2) } },
-                memoDelvaneSpecialColors->lines(), warnings);
+                memoDelvaneSpecialColors->shownLines(), warnings);
         } catch (...) {
             saveFailure = std::current_exception();
         }

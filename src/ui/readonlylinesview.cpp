@@ -47,12 +47,12 @@ ReadOnlyLinesView::ReadOnlyLinesView(
 
 void ReadOnlyLinesView::setLines(const QStringList &lines)
 {
-    m_lines = lines;
+    m_lines = LineStore(lines);
     const auto fit = [this](LinePlace place) {
         if (m_lines.isEmpty())
             return LinePlace {};
         place.line = qMin(place.line, m_lines.size() - 1);
-        place.column = qMin(place.column, m_lines.at(place.line).size());
+        place.column = qMin(place.column, m_lines.lengthOf(place.line));
         return place;
     };
     m_selection = { fit(m_selection.anchor), fit(m_selection.caret) };
@@ -109,7 +109,7 @@ void ReadOnlyLinesView::selectAll()
 {
     if (m_lines.isEmpty())
         return;
-    m_selection = { {}, { m_lines.size() - 1, m_lines.last().size() } };
+    m_selection = { {}, { m_lines.size() - 1, m_lines.lengthOf(m_lines.size() - 1) } };
     viewport()->update();
 }
 
@@ -320,10 +320,10 @@ LinePlace ReadOnlyLinesView::linesAway(qsizetype lines)
 LinePlace ReadOnlyLinesView::stepped(int direction, QTextLayout::CursorMode mode)
 {
     const LinePlace caret = m_selection.caret;
-    const qsizetype length = m_lines.at(caret.line).size();
+    const qsizetype length = m_lines.lengthOf(caret.line);
     if (direction < 0 && caret.column == 0)
         return caret.line == 0 ? caret
-                               : LinePlace { caret.line - 1, m_lines.at(caret.line - 1).size() };
+                               : LinePlace { caret.line - 1, m_lines.lengthOf(caret.line - 1) };
     if (direction > 0 && caret.column == length)
         return caret.line == m_lines.size() - 1 ? caret : LinePlace { caret.line + 1, 0 };
     QTextLayout layout;
@@ -361,11 +361,11 @@ LinePlace ReadOnlyLinesView::placeAfter(CaretMotion motion)
     case CaretMotion::StartOfLine:
         return { caret.line, 0 };
     case CaretMotion::EndOfLine:
-        return { caret.line, m_lines.at(caret.line).size() };
+        return { caret.line, m_lines.lengthOf(caret.line) };
     case CaretMotion::StartOfText:
         return {};
     case CaretMotion::EndOfText:
-        return { last, m_lines.at(last).size() };
+        return { last, m_lines.lengthOf(last) };
     }
     return caret;
 }
@@ -457,7 +457,7 @@ void ReadOnlyLinesView::mousePressEvent(QMouseEvent *event)
         const qsizetype line = placeAt(position).line;
         const LinePlace end = line + 1 < m_lines.size()
             ? LinePlace { line + 1, 0 }
-            : LinePlace { line, m_lines.at(line).size() };
+            : LinePlace { line, m_lines.lengthOf(line) };
         m_selection = { { line, 0 }, end };
         viewport()->update();
         offerSelection();
@@ -480,7 +480,7 @@ bool ReadOnlyLinesView::onSelectedText(const QPoint &position)
     const LinePlace place = placeAt(position);
     const qreal x = position.x() + horizontalScrollBar()->value() - textMargin;
     return place >= m_selection.start() && place <= m_selection.end()
-        && x <= xOf({ place.line, m_lines.at(place.line).size() });
+        && x <= xOf({ place.line, m_lines.lengthOf(place.line) });
 }
 
 // Two clicks select the word under the pointer, three the line and its line break.

@@ -4,6 +4,7 @@
 #include "lineselection.h"
 #include "rowsink.h"
 #include "swatchmargin.h"
+#include "table/linestore.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -29,13 +30,14 @@ public:
     // position and the selection stay as far as the new lines reach.
     void setLines(const QStringList &lines);
     virtual void clear();
-    // A loop's rows: each goes at the end, and all that came are shown on showNewRows().
+    // A loop's rows: each goes at the end, kept as compactly as it allows (see LineStore), and
+    // all that came are shown on showNewRows().
     void append(const QString &row) override;
     void showNewRows() override;
 
     qsizetype lineCount() const { return m_lines.size(); }
     // The lines the view was given, each as it is (shownLine gives it as the view shows it).
-    const QStringList &keptLines() const { return m_lines; }
+    const LineStore &keptLines() const { return m_lines; }
     // A line as the view shows it.
     QString shownLine(qsizetype line) const;
     QString selectedText() const;
@@ -96,7 +98,7 @@ private:
     void updateScrollBars();
     void updateGeometries();
 
-    QStringList m_lines;
+    LineStore m_lines;
     LineSelection m_selection;
     // Where up, down and the page keys keep the caret across lines; negative when it is to be
     // taken from the caret.
