@@ -19,6 +19,7 @@
 #include "database/buildspecialcolors.h"
 #include "database/databasesave.h"
 #include "database/recordwarnings.h"
+#include "database/spooledlines.h"
 #include "database/streamedrecords.h"
 #include "table/cxf3/xmldocument.h"
 #include "table/linestore.h"
@@ -179,27 +180,18 @@ QString Conversion::save(
     const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings)
 {
     return save(
-        target,
-        [&records](TextEncoding encoding) { return LineEncoder::encodeAll(records, encoding); },
-        warnings);
+        target, records.size(), [&records](qsizetype i) { return records.at(i); }, warnings);
 }
 
 QString Conversion::save(
     const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings)
 {
     return save(
-        target,
-        [&records](TextEncoding encoding) {
-            LineEncoder encoder(encoding);
-            for (qsizetype i = 0; i < records.size(); ++i)
-                encoder.append(records.at(i));
-            return encoder.take();
-        },
-        warnings);
+        target, records.size(), [&records](qsizetype i) { return records.at(i); }, warnings);
 }
 
-QString Conversion::save(const RecordTarget &target,
-    const std::function<EncodedLines(TextEncoding)> &encoded, QList<RecordWarning> &warnings)
+QString Conversion::save(const RecordTarget &target, qsizetype records,
+    const std::function<QString(qsizetype)> &recordAt, QList<RecordWarning> &warnings)
 {
     Q_ASSERT(!m_streamedRecords && !target.path.isEmpty());
     return orMemoryRanOut(m_path, [&] {
@@ -226,7 +218,10 @@ QString Conversion::save(const RecordTarget &target,
                 warnings = check.get();
                 throwIfRefused(target, warnings, m_table);
             }
-            notes << database.commit(encoded(database.encoding()));
+            SpooledLines encoded(database.encoding());
+            for (qsizetype i = 0; i < records; ++i)
+                encoded.append(recordAt(i));
+            notes << database.commit(encoded);
         } catch (...) {
             failure = std::current_exception();
         }

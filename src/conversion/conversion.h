@@ -4,7 +4,6 @@
 #include "conversion/recordtarget.h"
 #include "database/recordoutcome.h"
 #include "database/buildspecialcolors.h"
-#include "database/lineencoder.h"
 #include "database/recordwarning.h"
 #include "database/specialcolorrecord.h"
 #include "table/colourrowfilter.h"
@@ -96,9 +95,9 @@ public:
         const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings);
 
 private:
-    // save() with the records as `encoded` gives them, in the encoding it is asked for.
-    QString save(const RecordTarget &target,
-        const std::function<EncodedLines(TextEncoding)> &encoded, QList<RecordWarning> &warnings);
+    // save() with the `records` records that `recordAt` gives.
+    QString save(const RecordTarget &target, qsizetype records,
+        const std::function<QString(qsizetype)> &recordAt, QList<RecordWarning> &warnings);
     void open(const QString &path, LoopObserver &observer, const Options &options,
         const RecordTarget *target, XmlDocument &document);
 

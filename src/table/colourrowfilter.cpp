@@ -2,8 +2,8 @@
 
 #include "colourtable.h"
 
-ColourRowFilter::ColourRowFilter(const QStringList &lines, RowSelection selection)
-    : m_lines(&lines)
+ColourRowFilter::ColourRowFilter(const LineStore &lines, RowSelection selection)
+    : m_lines(lines)
     , m_selection(selection)
     , m_header(ColourTable::headerLine())
 {

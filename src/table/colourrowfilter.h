@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linestore.h"
 #include "textlines.h"
 
 #include <QStringList>
@@ -20,14 +21,13 @@ enum class RowSelection {
 // Tells which lines of one colour table are its colour rows.
 class ColourRowFilter {
 public:
-    // `lines` must outlive this object.
-    ColourRowFilter(const QStringList &lines, RowSelection selection);
+    ColourRowFilter(const LineStore &lines, RowSelection selection);
     // For the lines of a table as they come, one at a time, through take.
     explicit ColourRowFilter(RowSelection selection);
 
     bool contains(qsizetype index) const
     {
-        return index >= 1 && contains(index, m_lines->at(index));
+        return index >= 1 && contains(index, m_lines.at(index));
     }
     // Whether `line`, the line `index` of the table, is a colour row.
     bool contains(qsizetype index, const QString &line) const;
@@ -35,7 +35,7 @@ public:
     bool take(qsizetype index, const QString &line);
 
 private:
-    const QStringList *m_lines = nullptr;
+    LineStore m_lines; // shared with the table's
     RowSelection m_selection;
     LineComparer m_comparer;
     QString m_header;

@@ -58,3 +58,14 @@ QStringList LineStore::toStringList() const
         lines.append(at(line));
     return lines;
 }
+
+bool operator==(const LineStore &a, const LineStore &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype line = 0; line < a.size(); ++line) {
+        if (a.lengthOf(line) != b.lengthOf(line) || a.at(line) != b.at(line))
+            return false;
+    }
+    return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linestore.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -7,7 +9,7 @@
 // host holds it (a text table's own lines, or the rows a CxF3 file gave), or the records built
 // from it. Errors and warnings name the file's line, not the index.
 struct NumberedLines {
-    QStringList lines;
+    LineStore lines;
     // One entry per line; 0 where a line comes from no line of the file (the header line
     // that the CxF3 reader writes).
     QList<qint64> fileLines;

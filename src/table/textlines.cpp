@@ -53,7 +53,7 @@ LineComparer::LineComparer()
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-int findLine(const QStringList &lines, const QString &line)
+int findLine(const LineStore &lines, const QString &line)
 {
     const LineComparer comparer;
     for (qsizetype i = 0; i < lines.size(); ++i) {

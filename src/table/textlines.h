@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/textencoding.h"
+#include "linestore.h"
 
 #include <QCollator>
 #include <QStringList>
@@ -45,4 +46,4 @@ private:
 };
 
 // Index of the first line equal to `line` as LineComparer says, or -1.
-int findLine(const QStringList &lines, const QString &line);
+int findLine(const LineStore &lines, const QString &line);

@@ -45,9 +45,9 @@ ReadOnlyLinesView::ReadOnlyLinesView(
     updateGeometries();
 }
 
-void ReadOnlyLinesView::setLines(const QStringList &lines)
+void ReadOnlyLinesView::setLines(const LineStore &lines)
 {
-    m_lines = LineStore(lines);
+    m_lines = lines;
     const auto fit = [this](LinePlace place) {
         if (m_lines.isEmpty())
             return LinePlace {};

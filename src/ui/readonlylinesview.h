@@ -26,9 +26,9 @@ public:
 
     virtual bool isReadOnly() const { return true; }
 
-    // Shows `lines` in place of those shown; the list is shared, not copied. The scroll
+    // Shows `lines` in place of those shown; they are shared, not copied. The scroll
     // position and the selection stay as far as the new lines reach.
-    void setLines(const QStringList &lines);
+    void setLines(const LineStore &lines);
     virtual void clear();
     // A loop's rows: each goes at the end, kept as compactly as it allows (see LineStore), and
     // all that came are shown on showNewRows().
