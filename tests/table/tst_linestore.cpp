@@ -10,6 +10,7 @@ class TestLineStore : public QObject {
 private slots:
     void linesReadBackAsAppended_data();
     void linesReadBackAsAppended();
+    void storesCompareLineByLine();
 };
 
 void TestLineStore::linesReadBackAsAppended_data()
@@ -53,6 +54,27 @@ void TestLineStore::linesReadBackAsAppended()
     copy.append(u"\u0102 more"_qs);
     QCOMPARE(store.toStringList(), all);
     QCOMPARE(copy.last(), u"\u0102 more"_qs);
+}
+
+// A store equals a list or a store of the same lines, however each holds them.
+void TestLineStore::storesCompareLineByLine()
+{
+    const QStringList lines { "KALIDOR A,1,2,3", u"KALIDOR \u0100,1,2,3"_qs, "" };
+    LineStore appended;
+    for (const QString &line : lines)
+        appended.append(line);
+    QVERIFY(appended == lines);
+    QVERIFY(lines == appended);
+    QVERIFY(appended == LineStore(lines));
+
+    const QList<QStringList> others { lines.mid(0, 2), lines + QStringList { "" },
+        { "KALIDOR A,1,2,3", u"KALIDOR \u0101,1,2,3"_qs, "" },
+        { "KALIDOR A,1,2,4", u"KALIDOR \u0100,1,2,3"_qs, "" },
+        { "KALIDOR A,1,2,3", u"KALIDOR \u0100,1,2,3"_qs, "x" } };
+    for (const QStringList &other : others) {
+        QVERIFY2(!(appended == other), qPrintable(other.join(u'|')));
+        QVERIFY2(!(LineStore(other) == appended), qPrintable(other.join(u'|')));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)
