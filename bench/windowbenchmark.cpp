@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 // Open + convert + save in the real window, with the file dialogs answering at once, beside
@@ -49,8 +49,7 @@ std::optional<Figures> runInProcess(const char *kind, const char *colours)
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.start(QCoreApplication::applicationFilePath(),
         { QString::fromLatin1(kind), QString::fromLatin1(colours) });
-    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit
-        || run.exitCode() != 0)
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
         return std::nullopt;
     std::optional<Figures> figures;
     const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');

@@ -2,8 +2,8 @@
 
 #include "base/textencoding.h"
 #include "conversion/recordtarget.h"
-#include "database/recordoutcome.h"
 #include "database/buildspecialcolors.h"
+#include "database/recordoutcome.h"
 #include "database/recordwarning.h"
 #include "database/specialcolorrecord.h"
 #include "table/colourrowfilter.h"

@@ -4,9 +4,8 @@
 #include "base/progressschedule.h"
 #include "database/recordloop.h"
 
-NumberedLines BuildSpecialColors(
-    const NumberedLines &table, RecordForm form, LoopObserver &observer, RowSelection rows,
-    RecordsKept kept)
+NumberedLines BuildSpecialColors(const NumberedLines &table, RecordForm form,
+    LoopObserver &observer, RowSelection rows, RecordsKept kept)
 {
     RecordLoop loop(table, rows);
     const int lineCount = static_cast<int>(table.size());

@@ -64,8 +64,8 @@ std::optional<qint64> NameFirstLines::firstLineOf(QStringView name, qint64 line)
             m_kept = QByteArray();
         }
     });
-    const quint64 bits = quint64(qHash(QByteArrayView(m_key), QHashSeed::globalSeed()))
-        >> offsetBits;
+    const quint64 bits
+        = quint64(qHash(QByteArrayView(m_key), QHashSeed::globalSeed())) >> offsetBits;
     const quint64 mask = m_slots.size() - 1;
     quint64 at = bits >> (hashBits - m_slotBits);
     for (;; at = (at + 1) & mask) {

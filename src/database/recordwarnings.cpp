@@ -16,10 +16,9 @@
 #include <QDir>
 #include <QStringList>
 
-#include <cstring>
-
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -291,7 +290,8 @@ QString RecordChecker::checkName(const QString &name)
     const QString writtenName = asWritten(name, m_encoding);
     if (writtenName != name)
         warn(WarningKind::Encoding, lostCharacters(name, m_encoding));
-    if (const std::optional<qint64> firstLine = m_firstLines.firstLineOf(writtenName, m_row.fileLine))
+    if (const std::optional<qint64> firstLine
+        = m_firstLines.firstLineOf(writtenName, m_row.fileLine))
         warn(WarningKind::Duplicate,
             QStringLiteral("the name as written, \"%1\", is also that of line %2, so the RIP "
                            "matches only one of them")

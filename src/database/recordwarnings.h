@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/textencoding.h"
 #include "base/spooledbytes.h"
+#include "base/textencoding.h"
 #include "namefirstlines.h"
 #include "recordloop.h"
 #include "recordwarning.h"

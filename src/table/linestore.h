@@ -17,8 +17,14 @@ class LineStore {
 public:
     LineStore() = default;
     // The lines of `lines`, shared: a list of lines is a store of them.
-    LineStore(const QStringList &lines) : m_given(lines) { }
-    LineStore(std::initializer_list<QString> lines) : m_given(lines) { }
+    LineStore(const QStringList &lines)
+        : m_given(lines)
+    {
+    }
+    LineStore(std::initializer_list<QString> lines)
+        : m_given(lines)
+    {
+    }
 
     qsizetype size() const { return m_given.size() + m_starts.size(); }
     bool isEmpty() const { return size() == 0; }
@@ -39,14 +45,8 @@ public:
 
     // Line by line.
     friend bool operator==(const LineStore &a, const LineStore &b);
-    friend bool operator==(const LineStore &a, const QStringList &b)
-    {
-        return a == LineStore(b);
-    }
-    friend bool operator==(const QStringList &a, const LineStore &b)
-    {
-        return LineStore(a) == b;
-    }
+    friend bool operator==(const LineStore &a, const QStringList &b) { return a == LineStore(b); }
+    friend bool operator==(const QStringList &a, const LineStore &b) { return LineStore(a) == b; }
 
 private:
     // Set in a start when its line is held as UTF-16 code units, not a byte per character.

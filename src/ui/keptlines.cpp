@@ -1,7 +1,6 @@
 #include "keptlines.h"
 
 #include "table/linestore.h"
-
 #include "viewlines.h"
 
 #include <QTextBlock>

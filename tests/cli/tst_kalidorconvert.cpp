@@ -1398,8 +1398,8 @@ void TestKalidorConvert::memoryRunsOut()
     QSKIP("the sanitizer maps more address space than any limit that lets it start");
 #endif
     // Names are spooled, not held, however many there are; a name of its own is held whole.
-    const QByteArray objects = cxfObject("KALIDOR " + QByteArray(40 << 20, 'x'),
-        "<cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>");
+    const QByteArray objects = cxfObject(
+        "KALIDOR " + QByteArray(40 << 20, 'x'), "<cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>");
     QVERIFY(writeFile(expand(u"%in"_s), cxfFile(objects)));
     const QByteArray earlier = "KALIDOR Old,1,2,3\r\n";
     QVERIFY(writeFile(expand(u"%out"_s), earlier));

@@ -38,8 +38,8 @@ void TestNameFirstLines::agreesWithAHash()
     // One name in three comes again, some of them not ASCII; lines go past 2^32.
     for (int i = 0; i < names; ++i) {
         const int number = i % 3 == 2 ? i / 7 : i;
-        const QString name = (number % 5 == 0 ? u"KALIDOR Ä "_qs : u"KALIDOR "_qs)
-            + QString::number(number) + pad;
+        const QString name
+            = (number % 5 == 0 ? u"KALIDOR Ä "_qs : u"KALIDOR "_qs) + QString::number(number) + pad;
         const qint64 line = (qint64(1) << 32) + i;
         const std::optional<qint64> found = lines.firstLineOf(name, line);
         const auto earlier = expected.constFind(name);
@@ -60,8 +60,8 @@ void TestNameFirstLines::namesDifferInOneCodeUnit()
     // surrogates and NUL are names of their own.
     const QStringList names { u"AB"_qs, u"A\u0042\u0000"_qs.left(2) + QChar(0), u"A"_qs,
         u"\u0041\u0100"_qs, u"\u0141\u0000"_qs.left(1), QString(QChar(0xD800)),
-        QString(QChar(0xDC00)), QString(QChar(0xD800)) + QChar(0xDC00), u""_qs,
-        u"\u00FF"_qs, u"\u00C3\u00BF"_qs };
+        QString(QChar(0xDC00)), QString(QChar(0xD800)) + QChar(0xDC00), u""_qs, u"\u00FF"_qs,
+        u"\u00C3\u00BF"_qs };
     for (qsizetype i = 0; i < names.size(); ++i)
         QVERIFY2(!lines.firstLineOf(names.at(i), i + 1), qPrintable(QString::number(i)));
     for (qsizetype i = 0; i < names.size(); ++i)
