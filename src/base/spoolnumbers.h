@@ -12,13 +12,21 @@ namespace SpoolNumbers {
 // The most bytes a number takes.
 constexpr qsizetype room = 10;
 
-inline void append(QByteArray &out, quint64 number)
+// Writes `number` at `out`, which has room for it; returns where it ends.
+inline char *write(char *out, quint64 number)
 {
     while (number >= 0x80) {
-        out.append(char(number | 0x80));
+        *out++ = char(number | 0x80);
         number >>= 7;
     }
-    out.append(char(number));
+    *out++ = char(number);
+    return out;
+}
+
+inline void append(QByteArray &out, quint64 number)
+{
+    char bytes[room];
+    out.append(bytes, write(bytes, number) - bytes);
 }
 
 // The number at `at`, moving `at` past it; nothing, and `at` anywhere, when the bytes end

@@ -1,5 +1,7 @@
 #include "outcomespool.h"
 
+#include "base/spoolnumbers.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -7,25 +9,12 @@
 #include <utility>
 
 // A record: its line, its action (1 byte), then its name, L*, a*, b* and source, each as its
-// length and that many bytes of UTF-8. Numbers take 7 bits a byte, the high bit set on all but
-// the last, so that a record of short texts takes few bytes more than its texts.
+// length and that many bytes of UTF-8; numbers as SpoolNumbers writes them.
 
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 20;
 constexpr int textsPerRecord = 5;
-// The most bytes a number takes.
-constexpr qsizetype numberRoom = 10;
-
-char *writeNumber(char *out, quint64 number)
-{
-    while (number >= 0x80) {
-        *out++ = char(number | 0x80);
-        number >>= 7;
-    }
-    *out++ = char(number);
-    return out;
-}
 
 } // namespace
 
@@ -40,18 +29,18 @@ void OutcomeSpool::add(const RecordOutcome &outcome)
 {
     const std::array<QStringView, textsPerRecord> texts { outcome.name, outcome.values[0],
         outcome.values[1], outcome.values[2], outcome.source };
-    qsizetype room = numberRoom + 1;
+    qsizetype room = SpoolNumbers::room + 1;
     for (const QStringView text : texts)
-        room += numberRoom + m_utf8.requiredSpace(text.size());
+        room += SpoolNumbers::room + m_utf8.requiredSpace(text.size());
     const qsizetype start = m_buffer.size();
     m_buffer.resize(start + room);
-    char *out = writeNumber(m_buffer.data() + start, quint64(outcome.fileLine));
+    char *out = SpoolNumbers::write(m_buffer.data() + start, quint64(outcome.fileLine));
     *out++ = char(outcome.action);
     for (const QStringView text : texts) {
         // Encoded after room for its length, then moved up to the length it has.
-        char *encoded = out + numberRoom;
+        char *encoded = out + SpoolNumbers::room;
         const qsizetype length = m_utf8.appendToBuffer(encoded, text) - encoded;
-        out = writeNumber(out, quint64(length));
+        out = SpoolNumbers::write(out, quint64(length));
         std::memmove(out, encoded, length);
         out += length;
     }

@@ -177,21 +177,7 @@ QString Conversion::save()
 }
 
 QString Conversion::save(
-    const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings)
-{
-    return save(
-        target, records.size(), [&records](qsizetype i) { return records.at(i); }, warnings);
-}
-
-QString Conversion::save(
     const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings)
-{
-    return save(
-        target, records.size(), [&records](qsizetype i) { return records.at(i); }, warnings);
-}
-
-QString Conversion::save(const RecordTarget &target, qsizetype records,
-    const std::function<QString(qsizetype)> &recordAt, QList<RecordWarning> &warnings)
 {
     Q_ASSERT(!m_streamedRecords && !target.path.isEmpty());
     return orMemoryRanOut(m_path, [&] {
@@ -219,8 +205,8 @@ QString Conversion::save(const RecordTarget &target, qsizetype records,
                 throwIfRefused(target, warnings, m_table);
             }
             SpooledLines encoded(database.encoding());
-            for (qsizetype i = 0; i < records; ++i)
-                encoded.append(recordAt(i));
+            for (qsizetype i = 0; i < records.size(); ++i)
+                encoded.append(records.at(i));
             notes << database.commit(encoded);
         } catch (...) {
             failure = std::current_exception();

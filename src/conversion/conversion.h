@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -89,15 +88,9 @@ public:
     // appending to it). `warnings` receives the warnings also when the save fails, so that
     // they stand then too. Returns the notes and throws as save() does.
     QString save(
-        const RecordTarget &target, const QStringList &records, QList<RecordWarning> &warnings);
-    // The same for records held as a view holds them.
-    QString save(
         const RecordTarget &target, const LineStore &records, QList<RecordWarning> &warnings);
 
 private:
-    // save() with the `records` records that `recordAt` gives.
-    QString save(const RecordTarget &target, qsizetype records,
-        const std::function<QString(qsizetype)> &recordAt, QList<RecordWarning> &warnings);
     void open(const QString &path, LoopObserver &observer, const Options &options,
         const RecordTarget *target, XmlDocument &document);
 

@@ -14,6 +14,7 @@ private slots:
     void readsBackWhatWasWritten_data();
     void readsBackWhatWasWritten();
     void clearedSpoolTakesNewBytes();
+    void aLargeBlockFollowsTheBytesBeforeIt();
 };
 
 namespace {
@@ -48,6 +49,24 @@ void TestSpooledBytes::readsBackWhatWasWritten_data()
     QTest::newRow("few, in memory") << qsizetype(1000) << true;
     QTest::newRow("many, in the file and memory") << qsizetype(3'500'000) << true;
     QTest::newRow("many, no file can be made") << qsizetype(3'500'000) << false;
+}
+
+// A block larger than the buffer goes to the file at once, after the bytes held before it.
+void TestSpooledBytes::aLargeBlockFollowsTheBytesBeforeIt()
+{
+    const QTemporaryDir folder;
+    SpooledBytes spool(folder.path());
+    QByteArray written = appendUneven(spool, 300'000);
+    const QByteArray block(1'500'000, 'b');
+    spool.append(block);
+    written += block;
+    spool.append("tail");
+    written += "tail";
+    QCOMPARE(spool.size(), written.size());
+    QVERIFY(allPieces(spool) == written);
+    QByteArray read(10, Qt::Uninitialized);
+    spool.read(300'000 - 5, read.data(), read.size());
+    QVERIFY(read == written.mid(300'000 - 5, 10));
 }
 
 void TestSpooledBytes::readsBackWhatWasWritten()
